@@ -1,0 +1,53 @@
+#pragma once
+
+// A terminal backend for tests: keys are queued in advance and the model is
+// read back through the console's own accessors. When the script runs out,
+// the next key is end of input.
+
+#include <deque>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace zentrivo {
+
+class ScriptedBackend : public TerminalBackend {
+ public:
+  // Queues each byte of the text as a key: '\r' or '\n' is Enter, '\b' is
+  // Backspace, '\x1b' is Escape, other bytes below 32 are control keys.
+  ScriptedBackend& Type(std::string_view text);
+  // Queues the text followed by Enter.
+  ScriptedBackend& TypeLine(std::string_view text);
+  ScriptedBackend& Press(Key key);
+
+  void Present(const ScreenSnapshot& screen, int cursorColumn, int cursorRow) override;
+  Key ReadKey() override;
+  void Bell() override { ++bells_; }
+
+  int Bells() const { return bells_; }
+  int Presents() const { return presents_; }
+  std::size_t PendingKeys() const { return keys_.size(); }
+
+ private:
+  std::deque<Key> keys_;
+  int bells_ = 0;
+  int presents_ = 0;
+};
+
+// Installs a scripted backend on a freshly reset console for the lifetime of
+// the object, and puts the previous backend back afterwards.
+class ScriptedConsole {
+ public:
+  ScriptedConsole();
+  ~ScriptedConsole();
+  ScriptedConsole(const ScriptedConsole&) = delete;
+  ScriptedConsole& operator=(const ScriptedConsole&) = delete;
+
+  ScriptedBackend& keys() { return backend_; }
+
+ private:
+  ScriptedBackend backend_;
+  TerminalBackend* previous_;
+};
+
+}  // namespace zentrivo

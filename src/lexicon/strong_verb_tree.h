@@ -1,0 +1,63 @@
+#pragma once
+
+// The strong verb list in memory: an unbalanced search tree keyed by the stem
+// written backwards, so that stems sharing an ending lie together and a
+// lookup can find "stand" at the end of "understand".
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/bounded_string.h"
+
+namespace zentrivo {
+
+// One strong verb: its stem, past stem and past participle.
+struct StrongVerb {
+  Word stem;
+  Word pastStem;
+  Word pastParticiple;
+  friend bool operator==(const StrongVerb&, const StrongVerb&) = default;
+};
+
+struct StrongVerbNode {
+  Word key;  // the stem written backwards
+  Word pastStem;
+  Word pastParticiple;
+  StrongVerbNode* After = nullptr;   // keys that sort after this one
+  StrongVerbNode* Before = nullptr;  // keys that sort before this one
+};
+
+// The tree owns its nodes in one arena, so that even a list whose order makes
+// the tree a chain is neither built nor torn down by deep recursion.
+struct StrongVerbList {
+  StrongVerbNode* root = nullptr;
+  std::deque<StrongVerbNode> nodes;
+
+  void Clear() {
+    root = nullptr;
+    nodes.clear();
+  }
+  std::size_t Size() const { return nodes.size(); }
+};
+
+// Filled once at start-up, read-only afterwards.
+extern StrongVerbList StrongVerbTree;
+
+// The word cut to 15 characters, then written backwards.
+Word ReverseWord(std::string_view word);
+
+// Key order: by unsigned character code; a key that begins another sorts first.
+int CompareKeys(std::string_view a, std::string_view b);
+
+// Inserts a verb whose stem is already reversed. A key already present keeps
+// the first record that brought it; the tree is never rebalanced.
+void InsertStrongVerb(const StrongVerb& reversedRecord, StrongVerbList& tree);
+
+// Builds a tree from verbs in the given order (stems as listed, not reversed).
+void FillStrongVerbTree(std::span<const StrongVerb> verbs, StrongVerbList& tree);
+
+}  // namespace zentrivo
