@@ -1,0 +1,23 @@
+#pragma once
+
+// "averbs.dat": 16-byte records, each one length-prefixed word of capacity 15
+// that may carry the stress marker '*'.
+
+#include <array>
+#include <cstdint>
+
+#include "base/bounded_string.h"
+
+namespace zentrivo {
+
+constexpr const char* QuizVerbFileName = "averbs.dat";
+constexpr std::size_t QuizVerbRecordSize = 16;
+
+using QuizVerbRecord = std::array<std::uint8_t, QuizVerbRecordSize>;
+
+// A length byte above 15 reads as 15.
+Word DecodeQuizVerbRecord(const QuizVerbRecord& record);
+// Unused character bytes are written as zeros.
+QuizVerbRecord EncodeQuizVerbRecord(const Word& word);
+
+}  // namespace zentrivo
