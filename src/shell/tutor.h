@@ -1,0 +1,12 @@
+#pragma once
+
+// The tutor from start-up to exit, on whatever terminal backend the console
+// has: banner, strong verb list, main menu, exit sequence.
+
+namespace zentrivo {
+
+// Returns after the exit sequence (light grey on black, screen cleared).
+// A key wait with no more input throws EndOfInput through it.
+void RunTutor();
+
+}  // namespace zentrivo
