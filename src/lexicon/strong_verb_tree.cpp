@@ -1,6 +1,7 @@
 #include "lexicon/strong_verb_tree.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zentrivo {
 
@@ -25,19 +26,27 @@ int CompareKeys(std::string_view a, std::string_view b) {
 }
 
 void InsertStrongVerb(const StrongVerb& reversedRecord, StrongVerbList& tree) {
-  // A loop rather than the textbook recursion: the same tree, without a stack
-  // as deep as the tree.
+  const Word key = reversedRecord.stem;
+  const auto next = tree.index.lower_bound(key);
+  if (next != tree.index.end() && CompareKeys(next->first, key) == 0) return;
+
+  // Descending from the root, a new key always ends next to one of its two
+  // neighbours in key order: below the earlier one's After link if that is
+  // free, else below the later one's Before link. Finding them in the index
+  // builds exactly the tree the descent would, in logarithmic time.
   StrongVerbNode** slot = &tree.root;
-  while (*slot != nullptr) {
-    const int order = CompareKeys(reversedRecord.stem, (*slot)->key);
-    if (order == 0) return;
-    slot = order > 0 ? &(*slot)->After : &(*slot)->Before;
+  if (next != tree.index.begin() && std::prev(next)->second->After == nullptr) {
+    slot = &std::prev(next)->second->After;
+  } else if (next != tree.index.end()) {
+    slot = &next->second->Before;
   }
+
   StrongVerbNode& node = tree.nodes.emplace_back();
-  node.key = reversedRecord.stem;
+  node.key = key;
   node.pastStem = reversedRecord.pastStem;
   node.pastParticiple = reversedRecord.pastParticiple;
   *slot = &node;
+  tree.index.emplace_hint(next, key, &node);
 }
 
 void FillStrongVerbTree(std::span<const StrongVerb> verbs, StrongVerbList& tree) {

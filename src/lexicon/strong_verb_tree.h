@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,15 +32,26 @@ struct StrongVerbNode {
   StrongVerbNode* Before = nullptr;  // keys that sort before this one
 };
 
+// Key order: by unsigned character code; a key that begins another sorts first.
+int CompareKeys(std::string_view a, std::string_view b);
+
+struct KeyLess {
+  bool operator()(const Word& a, const Word& b) const { return CompareKeys(a, b) < 0; }
+};
+
 // The tree owns its nodes in one arena, so that even a list whose order makes
 // the tree a chain is neither built nor torn down by deep recursion.
 struct StrongVerbList {
   StrongVerbNode* root = nullptr;
   std::deque<StrongVerbNode> nodes;
+  // The same keys in a balanced index: it finds where a new key hangs in the
+  // unbalanced tree without walking a path that may be the whole list.
+  std::map<Word, StrongVerbNode*, KeyLess> index;
 
   void Clear() {
     root = nullptr;
     nodes.clear();
+    index.clear();
   }
   std::size_t Size() const { return nodes.size(); }
 };
@@ -49,9 +61,6 @@ extern StrongVerbList StrongVerbTree;
 
 // The word cut to 15 characters, then written backwards.
 Word ReverseWord(std::string_view word);
-
-// Key order: by unsigned character code; a key that begins another sorts first.
-int CompareKeys(std::string_view a, std::string_view b);
 
 // Inserts a verb whose stem is already reversed. A key already present keeps
 // the first record that brought it; the tree is never rebalanced.
