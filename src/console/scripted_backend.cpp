@@ -34,7 +34,11 @@ ScriptedBackend& ScriptedBackend::Press(Key key) {
   return *this;
 }
 
-void ScriptedBackend::Present(const ScreenSnapshot&, int, int) { ++presents_; }
+void ScriptedBackend::Present(const ScreenSnapshot&, int cursorColumn, int cursorRow) {
+  ++presents_;
+  presentedColumn_ = cursorColumn;
+  presentedRow_ = cursorRow;
+}
 
 Key ScriptedBackend::ReadKey() {
   if (keys_.empty()) return Key::Of(Key::Kind::EndOfInput);

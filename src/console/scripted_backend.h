@@ -26,12 +26,17 @@ class ScriptedBackend : public TerminalBackend {
 
   int Bells() const { return bells_; }
   int Presents() const { return presents_; }
+  // Where the cursor stood when the program last waited for a key.
+  int PresentedColumn() const { return presentedColumn_; }
+  int PresentedRow() const { return presentedRow_; }
   std::size_t PendingKeys() const { return keys_.size(); }
 
  private:
   std::deque<Key> keys_;
   int bells_ = 0;
   int presents_ = 0;
+  int presentedColumn_ = 0;
+  int presentedRow_ = 0;
 };
 
 // Installs a scripted backend on a freshly reset console for the lifetime of
