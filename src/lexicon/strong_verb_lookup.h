@@ -9,10 +9,12 @@
 
 namespace zentrivo {
 
+// True when the text, cut to 15 characters, is one whole separable prefix.
 bool IsSeparablePrefix(std::string_view text);
 
-// The search behind LookupStrongVerb; key is a word written backwards.
-// Null when nothing on the search path matches.
+// The search behind LookupStrongVerb; key is a word written backwards (cut
+// to 15). Null when no node on the search path equals the word or ends it
+// behind a whole separable prefix.
 const StrongVerbNode* FindStrongVerbNode(std::string_view key, const StrongVerbNode* subtree);
 
 // Looks the first 15 characters of word up in the tree, unaltered. On true,
