@@ -3,10 +3,16 @@
 // The tutor from start-up to exit, on whatever terminal backend the console
 // has: banner, strong verb list, main menu, exit sequence.
 
+#include "shell/main_menu.h"
+
 namespace zentrivo {
+
+// The sections and quizzes the tutor's menu offers.
+MenuEntries TutorMenuEntries();
 
 // Returns after the exit sequence (light grey on black, screen cleared).
 // A key wait with no more input throws EndOfInput through it.
+void RunTutor(const MenuEntries& entries);
 void RunTutor();
 
 }  // namespace zentrivo

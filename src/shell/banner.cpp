@@ -1,0 +1,63 @@
+#include "shell/banner.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "rules/letter_classes.h"
+
+namespace zentrivo {
+
+namespace {
+
+constexpr int BannerWidth = 78;
+
+struct BannerText {
+  int row;
+  int column;
+  std::string_view text;
+};
+
+constexpr std::array<BannerText, 15> BannerTexts = {{
+    {3, 22, "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)"},
+    {4, 3, "Every form this tutor shows is derived by a few spelling rules, and every"},
+    {5, 3, "form is shown together with the rule that produced it."},
+    {7, 3, "Answer each question by typing a line and pressing Return; an empty line"},
+    {8, 3, "leaves a section or a quiz and brings you back to the main menu."},
+    {10, 3, "The strong verbs are read from sverbs.dat and the quiz verbs from"},
+    {11, 3, "averbs.dat, both in the folder the tutor was started from."},
+    {13, 3, "ZENTRIVO is designed to help students with verb conjugation and the"},
+    {14, 3, "construction of verb phrases, probably the most confusing elements of the"},
+    {15, 3, "English language.  In all its constructions, ZENTRIVO uses a simple set of"},
+    {16, 3, "rules specially formulated for this program; the only data used is a list"},
+    {17, 3, "of the principal parts of the English irregular (strong) verbs as found in"},
+    {18, 3, "any dictionary (see file SVERBS.TXT).  The ZENTRIVO manual contains a"},
+    {19, 3, "complete explanation of these rules with clear instructions for using and"},
+    {20, 3, "mastering them (they are simpler than you think)."},
+}};
+
+std::string BannerLine(int row) {
+  if (row == 1) return "\xC9" + std::string(BannerWidth - 2, '\xCD') + "\xBB";
+  if (row == 24) return "\xC8" + std::string(BannerWidth - 2, '\xCD') + "\xBC";
+  std::string line = "\xBA" + std::string(BannerWidth - 2, ' ') + "\xBA";
+  for (const auto& text : BannerTexts) {
+    if (text.row == row) line.replace(static_cast<std::size_t>(text.column - 1), text.text.size(), text.text);
+  }
+  return line;
+}
+
+}  // namespace
+
+void ShowBanner() {
+  SetForeground(15);
+  SetBackground(1);
+  // The PC chose between two display memories here; the console has one model.
+  FillLetterClasses();
+  ClearScreen();
+  for (int row = 1; row <= 24; ++row) WriteLine(BannerLine(row));
+  MoveCursor(5, 22);
+  WriteText("Reading strong verb list ...");
+}
+
+}  // namespace zentrivo

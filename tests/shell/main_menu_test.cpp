@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/scripted_backend.h"
+#include "shell/main_menu.h"
+#include "support/golden_screen.h"
+
+namespace zentrivo {
+namespace {
+
+TEST(MenuNumber, ReadsTheSelectionAsASignedNumber) {
+  struct Case {
+    const char* selection;
+    int number;
+  };
+  const Case cases[] = {
+      {"7", 7},   {" 7", 7}, {"7 ", 0},  {"07", 7}, {"+5", 5}, {"$A", 10}, {"$a", 10}, {"12", 12},
+      {"X1", 0},  {"0", 0},  {"25", 25}, {"-1", -1}, {"99", 99}, {"", 0},   {"ab", 0},  {"$", 0},
+      {"+", 0},   {"-", 0},  {"  ", 0},  {"$G", 0}, {"1a", 0}, {"$7FFF", 32767}, {"$8000", 0},
+      {"-$10", -16},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MenuNumber(c.selection), c.number) << '"' << c.selection << '"';
+  }
+}
+
+// Records which entry the menu called, and scribbles over the screen the way
+// a section does, so that the redraw shows. Sections leave white on blue.
+std::vector<std::string> calls;
+
+void Record(const std::string& what) {
+  calls.push_back(what);
+  SetForeground(4);
+  ClearScreen();
+  WriteText("section screen");
+  SetForeground(15);
+}
+
+MenuEntries RecordingEntries() {
+  MenuEntries entries;
+  entries.pFormSection = [] { Record("pforms"); };
+  entries.phraseConstructionSection = [] { Record("construction"); };
+  entries.phraseTensesSection = [] { Record("tenses"); };
+  entries.pFormQuiz = [] { Record("pform quiz"); };
+  entries.verbPhraseQuiz = [](std::int16_t variant) { Record("phrase quiz " + std::to_string(variant)); };
+  return entries;
+}
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { calls.clear(); }
+  ScriptedConsole console;
+};
+
+TEST_F(MainMenuTest, DrawsEveryEntryWhereItBelongs) {
+  DrawMainMenu();
+  EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu.txt"));
+  EXPECT_EQ(CurrentForeground(), 15);
+}
+
+TEST_F(MainMenuTest, DispatchesEachSelectionAndStopsOnlyOnXAlone) {
+  struct Case {
+    const char* typed;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"1", {"pforms"}},
+      {"2", {"construction"}},
+      {"3", {"tenses"}},
+      {"4", {"pform quiz"}},
+      {"5", {"phrase quiz 1"}},
+      {"24", {"phrase quiz 20"}},
+      {" 7", {"phrase quiz 3"}},
+      {"7 ", {}},
+      {"07", {"phrase quiz 3"}},
+      {"+5", {"phrase quiz 1"}},
+      {"$A", {"phrase quiz 6"}},
+      {"123", {"phrase quiz 8"}},  // only two characters are kept
+      {"0", {}},
+      {"25", {}},
+      {"-1", {}},
+      {"", {}},
+      {"ab", {}},
+      {"X1", {}},
+      {"X ", {}},
+      {"xx", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    calls.clear();
+    console.keys().TypeLine(c.typed).TypeLine("X");
+    RunMainMenu(RecordingEntries());
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(console.keys().PendingKeys(), 0u) << "stopped at the X";
+  }
+  console.keys().TypeLine("x");
+  RunMainMenu(RecordingEntries());
+  EXPECT_EQ(console.keys().PendingKeys(), 0u) << "a lower-case x ends the menu too";
+}
+
+TEST_F(MainMenuTest, PromptsAtTheRightPlaceAndRedrawsFromScratchAfterASection) {
+  console.keys().TypeLine("1");
+  EXPECT_THROW(RunMainMenu(RecordingEntries()), EndOfInput);  // waiting at the second prompt
+  EXPECT_EQ(calls, std::vector<std::string>{"pforms"});
+  EXPECT_EQ(console.keys().PresentedColumn(), 54) << "the selection echoes after \"or X to exit  \"";
+  EXPECT_EQ(console.keys().PresentedRow(), 23);
+  EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu_prompt.txt"));
+}
+
+TEST_F(MainMenuTest, EntriesNotYetOfferedOnlyRedrawTheMenu) {
+  console.keys().TypeLine("1").TypeLine("17").TypeLine("x");
+  RunMainMenu(MenuEntries{});
+  EXPECT_EQ(console.keys().PendingKeys(), 0u);
+  EXPECT_EQ(TextAt(5, 4, 20), "(1) P-forms of verbs");
+}
+
+}  // namespace
+}  // namespace zentrivo

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/console.h"
+#include "console/scripted_backend.h"
+#include "lexicon/strong_verb_file.h"
+#include "lexicon/strong_verb_tree.h"
+#include "rules/letter_classes.h"
+#include "shell/banner.h"
+#include "shell/tutor.h"
+#include "support/golden_screen.h"
+
+namespace zentrivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in a scratch folder, since the tutor reads "sverbs.dat"
+// from the current directory.
+class TutorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    folder_ = fs::temp_directory_path() /
+              ("zentrivo-tutor-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+    fs::current_path(folder_);
+    StrongVerbTree.Clear();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+    StrongVerbTree.Clear();
+  }
+
+  static void WriteStrongVerbs(const std::vector<StrongVerb>& verbs) {
+    std::ofstream out(StrongVerbFileName, std::ios::binary);
+    for (const auto& verb : verbs) {
+      const auto record = EncodeStrongVerbRecord(verb);
+      out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+  }
+
+  static void ExpectClearedToGreyOnBlack() {
+    for (int row = 1; row <= ScreenRows; ++row) {
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        ASSERT_EQ(CellAt(column, row), (Cell{' ', 0x07})) << column << "," << row;
+      }
+    }
+    EXPECT_EQ(CurrentForeground(), 7);
+    EXPECT_EQ(CurrentBackground(), 0);
+  }
+
+  ScriptedConsole console;
+  fs::path previous_;
+  fs::path folder_;
+};
+
+TEST_F(TutorTest, BannerIsABoxOnBlueWithTheReadingLine) {
+  SetForeground(2);
+  SetBackground(4);
+  ShowBanner();
+  EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/banner.txt"));
+  for (int row = 2; row <= 23; ++row) {
+    EXPECT_EQ(CellAt(1, row).character, 186);
+    EXPECT_EQ(CellAt(78, row).character, 186);
+    EXPECT_EQ(CellAt(79, row).character, ' ') << "each banner line is 78 characters";
+  }
+  EXPECT_EQ(TextAt(22, 3, 50), "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)");
+  EXPECT_EQ(TextAt(5, 22, 28), "Reading strong verb list ...");
+  EXPECT_TRUE(Vowels.Contains('y'));
+  EXPECT_TRUE(Consonants.Contains('b'));
+  EXPECT_TRUE(DoublingCharacters.Contains('z'));
+}
+
+TEST_F(TutorTest, StartsWithTheListAndEndsOnXInGreyOnBlack) {
+  WriteStrongVerbs({{"go", "went", "gone"}, {"be", "were", "been"}});
+  console.keys().TypeLine("").TypeLine("X");
+  RunTutor(MenuEntries{});
+  EXPECT_EQ(console.keys().PendingKeys(), 0u);
+  EXPECT_EQ(StrongVerbTree.Size(), 2u);
+  EXPECT_EQ(StrongVerbTree.root->key, "og");
+  ExpectClearedToGreyOnBlack();
+}
+
+TEST_F(TutorTest, WaitsForReturnBelowTheBannerBeforeTheMenu) {
+  WriteStrongVerbs({});  // an empty list loads: no verbs, but the menu starts
+  console.keys().Type("abc");  // typed at the start prompt, not yet Return
+  EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
+  EXPECT_EQ(TextAt(5, 22, 16), "Press Return abc");
+  EXPECT_EQ(TextAt(5, 22, 44), "Press Return abc" + std::string(28, ' ')) << "the reading line is erased";
+  EXPECT_EQ(CellAt(5, 22).attribute, 0x1F);
+  EXPECT_EQ(TextAt(22, 3, 11), "ALGORITHMIC");
+
+  console.keys().TypeLine("").TypeLine("2").TypeLine("x");
+  RunTutor(MenuEntries{});
+  ExpectClearedToGreyOnBlack();
+}
+
+TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
+  console.keys().Type("zz");
+  EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
+  EXPECT_EQ(TextAt(1, 1, 44), "File sverbs.dat not found.  Press Return. zz");
+  EXPECT_EQ(TextAt(1, 2, 80), std::string(80, ' ')) << "the banner is cleared away";
+  EXPECT_EQ(CellAt(1, 1).attribute, 0x1F);
+
+  bool menuCalled = false;
+  static bool* called = &menuCalled;
+  MenuEntries entries;
+  entries.pFormSection = [] { *called = true; };
+  console.keys().TypeLine("").TypeLine("1");
+  RunTutor(entries);
+  EXPECT_FALSE(menuCalled) << "the menu never shows";
+  EXPECT_EQ(console.keys().PendingKeys(), 2u) << "only the Return after the message is read";
+  ExpectClearedToGreyOnBlack();
+}
+
+}  // namespace
+}  // namespace zentrivo
