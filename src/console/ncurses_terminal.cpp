@@ -279,6 +279,10 @@ NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {
     throw TerminalUnavailable(std::string("cannot use terminal type \"") + (type != nullptr ? type : "") + "\"");
   }
   set_term(state_->screen);
+  const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+    throw TerminalUnavailable("the terminal cannot place the cursor (TERM=" + std::string(termname()) + ")");
+  }
   raw();  // Ctrl-C arrives as a key, and flow control keys do not freeze the screen
   noecho();
   nonl();

@@ -366,15 +366,16 @@ def scenario_missing_verb_list(tmux, binary, empty_dir):
 
 
 def scenario_not_a_terminal(tmux, binary, run_dir):
-    # In a terminal, but with standard input (then output) redirected.
-    for redirect in ("< /dev/null", "> /dev/null"):
+    # In a terminal, but with standard input (then output) redirected, and
+    # in a terminal that cannot place its cursor.
+    for prefix, redirect in (("", "< /dev/null"), ("", "> /dev/null"), ("TERM=dumb ", "")):
         err = os.path.join(tmux.workdir, "stderr.txt")
-        pane = tmux.start(f"{shlex.quote(binary)} {redirect} 2> {shlex.quote(err)}", run_dir)
+        pane = tmux.start(f"{prefix}{shlex.quote(binary)} {redirect} 2> {shlex.quote(err)}", run_dir)
         status = pane.wait_for_exit()
-        check(status == 1, f"exit status 1 with {redirect} (got {status})")
+        check(status == 1, f"exit status 1 with {prefix}{redirect} (got {status})")
         with open(err) as f:
             lines = f.read().splitlines()
-        check(len(lines) == 1 and "terminal" in lines[0], f"one line on stderr with {redirect}: {lines}")
+        check(len(lines) == 1 and "terminal" in lines[0], f"one line on stderr with {prefix}{redirect}: {lines}")
         pane.check_shell_is_back("exit status 1")
         pane.close()
     # And with no terminal at all, nor arguments it does not take.
