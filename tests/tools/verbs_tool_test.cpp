@@ -1,0 +1,233 @@
+// Runs the built zentrivo-verbs on small lists and checks what it prints and
+// the status it exits with.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lexicon/strong_verb_file.h"
+
+namespace zentrivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+class VerbsToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() /
+              ("zentrivo_verbs_" + std::string(test->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    WriteStrongList(folder_ / "sverbs.dat", {{"be", "were", "been"},
+                                             {"go", "went", "gone"},
+                                             {"see", "saw", "seen"},
+                                             {"give", "gave", "given"},
+                                             {"begin", "began", "begun"}});
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static void WriteStrongList(const fs::path& path, const std::vector<StrongVerb>& verbs) {
+    std::ofstream file(path, std::ios::binary);
+    for (const StrongVerb& verb : verbs) {
+      const StrongVerbRecord record = EncodeStrongVerbRecord(verb);
+      file.write(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+  }
+
+  // Runs the tool in the test's folder with the given arguments and input.
+  ToolRun Run(const std::string& arguments, const std::string& input = "") const {
+    std::ofstream(folder_ / "in.txt", std::ios::binary) << input;
+    const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_VERBS_TOOL "' " +
+                                arguments + " < in.txt > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(folder_ / "out.txt");
+    run.err = ReadFile(folder_ / "err.txt");
+    return run;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(VerbsToolTest, FormsWritesTheVerbAndItsSixPFormsForEachLine) {
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"walk", "walk\twalk\twalk\twalks\twalking\twalked\twalked"},
+      // Quiz-list entries: the marker is read and removed, nothing is asked.
+      {"occur*", "occur\toccur\toccur\toccurs\toccurring\toccurred\toccurred"},
+      {"visit", "visit\tvisit\tvisit\tvisits\tvisiting\tvisited\tvisited"},
+      {"stop", "stop\tstop\tstop\tstops\tstopping\tstopped\tstopped"},
+      {"go", "go\tgo\tgo\tgoes\tgoing\twent\tgone"},
+      {"be", "be\tam\tbe\tis\tbeing\twere\tbeen"},
+      // Typed verbs with the student's answer, used only where the rules ask.
+      {"admit\tY", "admit\tadmit\tadmit\tadmits\tadmitting\tadmitted\tadmitted"},
+      {"Visit\tn", "visit\tvisit\tvisit\tvisits\tvisiting\tvisited\tvisited"},
+      {"Stop!\tN", "stop\tstop\tstop\tstops\tstopping\tstopped\tstopped"},
+      {"begin\tN", "begin\tbegin\tbegin\tbegins\tbeginning\tbegan\tbegun"},
+      // A line ending from another system is not part of the verb.
+      {"walk\r", "walk\twalk\twalk\twalks\twalking\twalked\twalked"},
+  };
+  std::string input;
+  for (const auto& c : cases) input += c.input + "\n\n";  // blank lines are skipped
+  const ToolRun run = Run("forms --sverbs sverbs.dat", input);
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE("input line \"" + cases[i].input + "\"");
+    EXPECT_EQ(lines[i], cases[i].output);
+  }
+}
+
+TEST_F(VerbsToolTest, FormsReadsTheStrongListInTheCurrentFolderUnlessToldOtherwise) {
+  const ToolRun here = Run("forms", "go");
+  EXPECT_EQ(here.status, 0) << here.err;
+  EXPECT_EQ(here.out, "go\tgo\tgo\tgoes\tgoing\twent\tgone\n");
+
+  WriteStrongList(folder_ / "other.dat", {{"go", "goed", "goed"}});
+  const ToolRun other = Run("forms --sverbs=other.dat", "go");
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_EQ(other.out, "go\tgo\tgo\tgoes\tgoing\tgoed\tgoed\n");
+}
+
+TEST_F(VerbsToolTest, FormsReportsAMalformedAnswerLineAndGoesOn) {
+  const ToolRun run = Run("forms", "walk\nvisit\tmaybe\nvisit\t\ngo\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "walk\twalk\twalk\twalks\twalking\twalked\twalked\n"
+            "go\tgo\tgo\tgoes\tgoing\twent\tgone\n");
+  EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+}
+
+TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
+  struct Case {
+    std::string arguments;
+    std::string phrase;
+    std::string pattern;
+  };
+  const Case cases[] = {
+      {"walk", "I walk", "(pronoun) (P1 or P2)"},
+      {"go --tense past --pronoun he", "he went", "(pronoun) (P4)"},
+      {"Walk --pronoun She --negated", "she does not walk",
+       "(pronoun) [DO] not (P1) { except BE }"},
+      {"give --aspect perfect --pronoun i --separable Up", "I have given Up",
+       "(pronoun) [HAVE] (P5) (separable part)"},
+      {"be --tense modal --negated --pronoun you", "you will not be",
+       "(pronoun) (modal) not (P1)"},
+      {"see --tense=modal --modal Must --aspect perfect-progressive --passive --negated "
+       "--pronoun they",
+       "they must not have been being seen", "(pronoun) (modal) not have been (P3 of BE) (P5)"},
+      {"visit --passive --pronoun it --unstressed", "it is visited", "(pronoun) [BE] (P5)"},
+      {"admit --tense 2 --stressed --pronoun we", "we admitted", "(pronoun) (P4)"},
+      // The stress matters only to P3, P4 and P5, and the rules settle "stop".
+      {"visit --pronoun it", "it visits", "(pronoun) (P1 or P2)"},
+      {"stop --aspect 2 --pronoun we", "we are stopping", "(pronoun) [BE] (P3)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("phrase " + c.arguments);
+    const ToolRun run = Run("phrase " + c.arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.phrase + "\n" + c.pattern + "\n");
+  }
+}
+
+TEST_F(VerbsToolTest, AnUnreadableStrongListExitsOneNamingTheFile) {
+  const char* const commands[] = {"forms --sverbs missing.dat", "phrase walk --sverbs missing.dat",
+                                  "forms --sverbs ."};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    const ToolRun run = Run(command, "walk\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string named = std::string(command).substr(std::string(command).rfind(' ') + 1);
+    EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+  }
+  fs::remove(folder_ / "sverbs.dat");
+  const ToolRun run = Run("forms", "walk\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("sverbs.dat"), std::string::npos) << run.err;
+}
+
+TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
+  const char* const commands[] = {
+      "",
+      "bogus",
+      "forms --bogus",
+      "forms --sverbs",
+      "forms extra",
+      "phrase",
+      "phrase walk go",
+      "phrase walk --tense future",
+      "phrase walk --aspect 5",
+      "phrase walk --pronoun",
+      "phrase should",
+      "phrase a",
+      "phrase 42",
+      "phrase walk --modal can",
+      "phrase walk --tense modal --modal wil",
+      "phrase visit --stressed --unstressed",
+      // The rules cannot settle the stress of "visit", and no answer was given.
+      "phrase visit --passive",
+      "phrase visit --tense past",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(std::string("arguments \"") + command + "\"");
+    const ToolRun run = Run(command);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+TEST_F(VerbsToolTest, HelpPrintsTheUsageOfEverySubcommand) {
+  for (const char* command : {"--help", "forms --help", "phrase walk --help"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = Run(command);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("usage"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  const ToolRun all = Run("--help");
+  EXPECT_NE(all.out.find("zentrivo-verbs forms"), std::string::npos);
+  EXPECT_NE(all.out.find("zentrivo-verbs phrase"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zentrivo

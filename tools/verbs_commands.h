@@ -1,0 +1,14 @@
+#pragma once
+
+// The zentrivo-verbs subcommands. Each takes the arguments after its name
+// and returns the exit status.
+
+#include <span>
+#include <string_view>
+
+namespace zentrivo {
+
+int RunFormsCommand(std::span<const std::string_view> arguments);
+int RunPhraseCommand(std::span<const std::string_view> arguments);
+
+}  // namespace zentrivo

@@ -1,0 +1,152 @@
+// zentrivo-verbs phrase: one verb phrase and its rule pattern, built the way
+// the verb phrase construction section builds it.
+
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "lexicon/strong_verb_file.h"
+#include "phrase/verb_phrase.h"
+#include "phrase/vocabulary.h"
+#include "rules/pform_rules.h"
+#include "rules/stress.h"
+#include "verbs_commands.h"
+#include "verbs_tool.h"
+
+namespace zentrivo {
+
+namespace {
+
+bool ReadTense(std::string_view text, Tense& tense) {
+  if (text == "present" || text == "1") {
+    tense = Tense::Present;
+  } else if (text == "past" || text == "2") {
+    tense = Tense::Past;
+  } else if (text == "modal" || text == "3") {
+    tense = Tense::Modal;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ReadAspect(std::string_view text, Aspect& aspect) {
+  if (text == "simple" || text == "1") {
+    aspect = Aspect::Simple;
+  } else if (text == "progressive" || text == "2") {
+    aspect = Aspect::Progressive;
+  } else if (text == "perfect" || text == "3") {
+    aspect = Aspect::Perfect;
+  } else if (text == "perfect-progressive" || text == "4") {
+    aspect = Aspect::PerfectProgressive;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
+
+}  // namespace
+
+int RunPhraseCommand(std::span<const std::string_view> arguments) {
+  std::string strongList = StrongVerbFileName;
+  PhraseChoice choice;
+  std::optional<std::string_view> verbText;
+  std::string_view pronounText = "I";
+  std::optional<std::string_view> modalText;
+  std::string_view separablePart;
+  bool stressedFlag = false;
+  bool unstressedFlag = false;
+
+  OptionReader options(arguments);
+  while (!options.Done()) {
+    std::string_view value;
+    if (options.Value("--sverbs", value)) {
+      strongList = value;
+    } else if (options.Value("--tense", value)) {
+      if (options.Error().empty() && !ReadTense(value, choice.tense)) {
+        return BadUsage("unknown tense " + Quoted(value) + ": use present, past or modal");
+      }
+    } else if (options.Value("--aspect", value)) {
+      if (options.Error().empty() && !ReadAspect(value, choice.aspect)) {
+        return BadUsage("unknown aspect " + Quoted(value) +
+                        ": use simple, progressive, perfect or perfect-progressive");
+      }
+    } else if (options.Value("--pronoun", value)) {
+      pronounText = value;
+    } else if (options.Value("--modal", value)) {
+      modalText = value;
+    } else if (options.Value("--separable", value)) {
+      separablePart = value;
+    } else if (options.Flag("--passive")) {
+      choice.active = false;
+    } else if (options.Flag("--negated")) {
+      choice.negated = true;
+    } else if (options.Flag("--stressed")) {
+      stressedFlag = true;
+    } else if (options.Flag("--unstressed")) {
+      unstressedFlag = true;
+    } else if (options.Current().starts_with("-") && options.Current().size() > 1) {
+      return BadUsage("phrase: unknown option " + std::string(options.Current()));
+    } else {
+      if (verbText) return BadUsage("phrase takes one VERB, not " + Quoted(options.Current()));
+      verbText = options.Current();
+      options.Skip();
+    }
+    if (!options.Error().empty()) return BadUsage(options.Error());
+  }
+
+  if (!verbText) return BadUsage("phrase needs a VERB");
+  if (stressedFlag && unstressedFlag) return BadUsage("give --stressed or --unstressed, not both");
+
+  // The checks the sections make on what the student types.
+  const Word verb = NormaliseWord(*verbText);
+  if (verb.size() < 2) return BadUsage("the verb " + Quoted(*verbText) + " has fewer than two letters");
+  if (IsModalVerb(verb)) return BadUsage("modal verbs are not accepted as the verb");
+  if (choice.tense == Tense::Modal) {
+    choice.modal = NormaliseWord(modalText.value_or("will"));
+    if (!IsModalVerb(choice.modal)) {
+      return BadUsage(choice.modal.str() + " is not a modal verb");
+    }
+  } else if (modalText) {
+    return BadUsage("--modal is used only with --tense modal");
+  }
+  choice.pronoun = NormaliseWord(pronounText);
+  choice.separablePart = separablePart;
+
+  if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
+
+  // As the construction section: only a phrase that uses P3, P4 or P5 needs it.
+  if (choice.aspect != Aspect::Simple || choice.tense == Tense::Past || !choice.active) {
+    InstallScriptedStressAnswer();
+    std::optional<bool> answer;
+    if (stressedFlag) answer = true;
+    if (unstressedFlag) answer = false;
+    SetScriptedStressAnswer(answer);
+    FinalSyllableStressed = DecideFinalStress(verb);
+    if (ScriptedStressAnswerWasMissing()) {
+      std::cerr << "zentrivo-verbs: the rules cannot tell whether the last syllable of "
+                << Quoted(verb) << " is stressed: give --stressed or --unstressed\n";
+      return ExitBadUsage;
+    }
+  }
+
+  VerbPhrase phrase;
+  RuleText rule;
+  BuildVerbPhrase(verb, choice, phrase, rule);
+  std::cout << phrase << '\n'
+            << PhraseRulePattern(choice.negated, choice.active, choice.aspect, choice.tense)
+            << (choice.separablePart.empty() ? "" : " (separable part)") << '\n';
+  std::cout.flush();
+  return std::cout ? ExitOk : ExitDataError;
+}
+
+}  // namespace zentrivo

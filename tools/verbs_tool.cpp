@@ -1,0 +1,85 @@
+#include "verbs_tool.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "lexicon/strong_verb_file.h"
+#include "rules/stress.h"
+
+namespace zentrivo {
+
+int BadUsage(std::string_view message) {
+  std::cerr << "zentrivo-verbs: " << message << " (try --help)\n";
+  return ExitBadUsage;
+}
+
+bool OptionReader::Flag(std::string_view name) {
+  if (Done() || Current() != name) return false;
+  ++next_;
+  return true;
+}
+
+bool OptionReader::Value(std::string_view name, std::string_view& value) {
+  if (Done()) return false;
+  const std::string_view argument = Current();
+  if (argument == name) {
+    ++next_;
+    if (Done()) {
+      error_ = std::string(name) + " needs a value";
+      return true;
+    }
+    value = Current();
+    ++next_;
+    return true;
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) &&
+      argument[name.size()] == '=') {
+    value = argument.substr(name.size() + 1);
+    ++next_;
+    return true;
+  }
+  return false;
+}
+
+bool LoadStrongVerbListForTool(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error) && LoadStrongVerbsFrom(path, StrongVerbTree)) {
+    return true;
+  }
+  StrongVerbTree.Clear();
+  std::cerr << "zentrivo-verbs: cannot read the strong verb list " << path << "\n";
+  return false;
+}
+
+std::string ReadAllStandardInput() {
+  std::string text;
+  char chunk[1 << 16];
+  std::size_t count = 0;
+  while ((count = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, count);
+  return text;
+}
+
+namespace {
+
+std::optional<bool> scriptedAnswer;
+bool answerMissing = false;
+
+bool AnswerAsScripted(const Word& /*verb*/) {
+  if (scriptedAnswer) return *scriptedAnswer;
+  answerMissing = true;
+  return false;
+}
+
+}  // namespace
+
+void InstallScriptedStressAnswer() { SetStressQuestion(&AnswerAsScripted); }
+
+void SetScriptedStressAnswer(std::optional<bool> stressed) {
+  scriptedAnswer = stressed;
+  answerMissing = false;
+}
+
+bool ScriptedStressAnswerWasMissing() { return answerMissing; }
+
+}  // namespace zentrivo

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the zentrivo-verbs subcommands share: exit statuses, option reading,
+// loading the strong verb list, bulk input and the scripted stress answer.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zentrivo {
+
+constexpr int ExitOk = 0;
+constexpr int ExitDataError = 1;  // an unreadable list or a malformed input line
+constexpr int ExitBadUsage = 2;
+
+// Prints "zentrivo-verbs: MESSAGE (try --help)" on one line; returns ExitBadUsage.
+int BadUsage(std::string_view message);
+
+// Walks one subcommand's arguments. An option's value may follow it as the
+// next argument or be joined to it with "=".
+class OptionReader {
+ public:
+  explicit OptionReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  bool Done() const { return next_ >= arguments_.size(); }
+  std::string_view Current() const { return arguments_[next_]; }
+  void Skip() { ++next_; }
+
+  // Takes the current argument when it is the flag.
+  bool Flag(std::string_view name);
+  // Takes the current argument, and its value, when it is the option. A
+  // missing value sets the error and still counts as taken.
+  bool Value(std::string_view name, std::string_view& value);
+
+  // Empty unless a value was missing.
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::span<const std::string_view> arguments_;
+  std::size_t next_ = 0;
+  std::string error_;
+};
+
+// Loads the list into StrongVerbTree; on failure prints a line naming the
+// file and returns false. A folder counts as unreadable.
+[[nodiscard]] bool LoadStrongVerbListForTool(const std::string& path);
+
+// The whole of standard input in one read.
+std::string ReadAllStandardInput();
+
+// The stress question the tools install: answers as told, or, with no
+// answer given, records that it was needed and answers false.
+void InstallScriptedStressAnswer();
+void SetScriptedStressAnswer(std::optional<bool> stressed);
+// True when the question was asked without an answer since it was last set.
+bool ScriptedStressAnswerWasMissing();
+
+}  // namespace zentrivo

@@ -1,0 +1,82 @@
+// zentrivo-verbs: the tutor's rules from the command line, for teachers and
+// for checking the verb lists. Exit status 0, 1 for an unreadable list or a
+// malformed input line, 2 for bad usage.
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/letter_classes.h"
+#include "verbs_commands.h"
+#include "verbs_tool.h"
+
+namespace {
+
+using namespace zentrivo;
+
+struct Subcommand {
+  std::string_view name;
+  int (*run)(std::span<const std::string_view> arguments);
+  std::string_view usage;  // shown by --help, one or more lines
+};
+
+// A new subcommand is one row here and its Run function.
+constexpr std::array Subcommands = {
+    Subcommand{"forms", &RunFormsCommand,
+               "  zentrivo-verbs forms [--sverbs FILE] < VERBS\n"
+               "      One verb a line in; one line out a verb, tab-separated: the verb,\n"
+               "      P0, P1, P2, P3, P4, P5. A line is a quiz-list entry (a '*' after\n"
+               "      the first letter marks a stressed last syllable), or a verb as a\n"
+               "      student types it, a tab and Y or N: the answer to the stress\n"
+               "      question, used only when the rules cannot tell. Blank lines are\n"
+               "      skipped.\n"},
+    Subcommand{"phrase", &RunPhraseCommand,
+               "  zentrivo-verbs phrase [--sverbs FILE] [options] VERB\n"
+               "      The verb phrase and its rule pattern, on two lines.\n"
+               "      --tense present|past|modal          default present\n"
+               "      --aspect simple|progressive|perfect|perfect-progressive\n"
+               "                                          default simple\n"
+               "      --passive                           default active\n"
+               "      --negated                           default not negated\n"
+               "      --pronoun WORD                      default I\n"
+               "      --modal WORD                        with --tense modal; default will\n"
+               "      --separable PART                    used as given, e.g. up\n"
+               "      --stressed | --unstressed           the last syllable, when the\n"
+               "                                          rules cannot tell\n"},
+};
+
+void PrintHelp() {
+  std::cout << "usage:\n";
+  for (const Subcommand& subcommand : Subcommands) std::cout << subcommand.usage;
+  std::cout << "  zentrivo-verbs --help\n"
+               "The strong verb list is sverbs.dat in the current folder unless --sverbs\n"
+               "names another. Exit status: 0 done, 1 unreadable list or malformed input\n"
+               "line, 2 bad usage.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (arguments.empty()) return BadUsage("missing subcommand");
+  const std::string_view name = arguments[0];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintHelp();
+    return ExitOk;
+  }
+  for (const Subcommand& subcommand : Subcommands) {
+    if (subcommand.name != name) continue;
+    const std::span<const std::string_view> rest(arguments.begin() + 1, arguments.end());
+    for (std::string_view argument : rest) {
+      if (argument == "--help") {
+        std::cout << "usage:\n" << subcommand.usage;
+        return ExitOk;
+      }
+    }
+    FillLetterClasses();
+    return subcommand.run(rest);
+  }
+  return BadUsage("unknown subcommand " + std::string(name));
+}
