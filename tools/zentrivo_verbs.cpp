@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rules/letter_classes.h"
+#include "verb_list_check.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 
@@ -45,6 +46,11 @@ constexpr std::array Subcommands = {
                "      --separable PART                    used as given, e.g. up\n"
                "      --stressed | --unstressed           the last syllable, when the\n"
                "                                          rules cannot tell\n"},
+    Subcommand{"check", &RunCheckCommand,
+               "  zentrivo-verbs check SVERBS.TXT AVERBS.TXT\n"
+               "      Checks the readable strong and quiz verb lists: each problem on a\n"
+               "      line as FILE:LINE: what is wrong, then a count. Exit status 1 when\n"
+               "      there is a problem.\n"},
 };
 
 void PrintHelp() {
