@@ -32,6 +32,7 @@ import traceback
 import uuid
 
 TIMEOUT = 30.0
+KEEPER_SECONDS = 900
 POLL = 0.05
 COLUMNS, ROWS = 80, 25
 
@@ -173,6 +174,11 @@ class Tmux:
     def start(self, command, cwd, term="screen", lang="C.UTF-8", width=COLUMNS, height=ROWS):
         """Runs command in a new pane inside a small shell script that marks
         the screen first and reports the exit status and terminal modes after."""
+        if self.count == 0:
+            # Keeps the server up between scenarios: one that has just lost
+            # its last session is exiting, and refuses the next. It outlives
+            # a test killed from outside by at most the test's own timeout.
+            self.run("new-session", "-d", "-s", "keeper", f"sleep {KEEPER_SECONDS}")
         self.count += 1
         name = f"s{self.count}"
         folder = os.path.join(self.workdir, name)
@@ -507,12 +513,18 @@ class PtyRun:
     def write(self, data):
         os.write(self.master, data)
 
-    def wait_until_read(self):
-        """Until the tutor has read every byte written to it so far."""
-        def probe():
-            pending = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
-            return pending == 0
-        wait_until(probe, "the tutor to read its input")
+    def bytes_read(self):
+        """What the tutor has read so far, from any file: once it is idle, the
+        terminal is the only thing left for it to read."""
+        with open(f"/proc/{self.process.pid}/io") as f:
+            return int(next(line for line in f if line.startswith("rchar:")).split()[1])
+
+    def write_and_wait_until_read(self, data):
+        # The pty hands written bytes on asynchronously, so an empty input
+        # queue does not yet mean they were read; the tutor's read count does.
+        before = self.bytes_read()
+        self.write(data)
+        wait_until(lambda: self.bytes_read() >= before + len(data), "the tutor to read its input")
 
     def state(self):
         status = self.process.poll()
@@ -551,8 +563,7 @@ def scenario_keys_are_ignored_while_too_small(binary, run_dir):
         at = run.wait_for(b"M A I N")
         run.set_size(70, 20)
         at = run.wait_for(b"70 x 20", at)
-        run.write(b"7")
-        run.wait_until_read()
+        run.write_and_wait_until_read(b"7")
         run.set_size(COLUMNS, ROWS)
         run.wait_for(b"M A I N", at)
         # Had the 7 been taken, "7X" would be the selection, and no exit.
