@@ -319,7 +319,10 @@ def scenario_session_from_banner_to_exit(tmux, binary, run_dir):
     pane.wait_for_text("      ", 54, 23)
 
     # A number that is no item: the menu comes back with an empty prompt.
-    pane.keys("0", "Enter")
+    pane.keys("0")
+    pane.wait_for_text("0 ", 54, 23)
+    pane.wait_for_cursor(55, 23)
+    pane.keys("Enter")
     pane.wait_for_cursor(54, 23)
     pane.wait_for_text("or X to exit      ", 40, 23)
     pane.wait_for_text(MENU_TITLE, 55, 2)
