@@ -37,7 +37,9 @@ std::vector<StrongVerb> VerbsOf(std::span<const StrongVerbLine> lines) {
 // lives, that is the list under check.
 class ScopedStrongVerbTree {
  public:
-  explicit ScopedStrongVerbTree(StrongVerbList& list) : list_(list) { std::swap(StrongVerbTree, list_); }
+  explicit ScopedStrongVerbTree(StrongVerbList& list) : list_(list) {
+    std::swap(StrongVerbTree, list_);
+  }
   ~ScopedStrongVerbTree() { std::swap(StrongVerbTree, list_); }
   ScopedStrongVerbTree(const ScopedStrongVerbTree&) = delete;
   ScopedStrongVerbTree& operator=(const ScopedStrongVerbTree&) = delete;
@@ -82,12 +84,18 @@ std::vector<std::string> CheckStrongVerbLines(const std::string& path,
 
     StrongVerb found;
     if (LookupStrongVerb(stem, found, tree) && found.stem != entry.verb.stem) {
+      if (found.pastStem == entry.verb.pastStem &&
+          found.pastParticiple == entry.verb.pastParticiple) {
+        problems.push_back(Where(path, entry.line) + Quoted(stem) +
+                           " needs no entry: the list gives the same forms through " +
+                           Quoted(found.stem));
+        continue;
+      }
       const std::string_view prefix = stem.substr(0, stem.size() - found.stem.size());
-      problems.push_back(Where(path, entry.line) + Quoted(stem) + " looks up to " +
-                         Quoted(found.stem) + " (line " +
-                         std::to_string(firstLine.find(found.stem.view())->second) +
-                         ") through the prefix " + Quoted(prefix) + ": list it before " +
-                         Quoted(found.stem));
+      problems.push_back(
+          Where(path, entry.line) + Quoted(stem) + " looks up to " + Quoted(found.stem) +
+          " (line " + std::to_string(firstLine.find(found.stem.view())->second) +
+          ") through the prefix " + Quoted(prefix) + ": list it before " + Quoted(found.stem));
       continue;
     }
 
@@ -114,7 +122,7 @@ std::vector<std::string> CheckStrongVerbLines(const std::string& path,
         through.pastStem == entry.verb.pastStem &&
         through.pastParticiple == entry.verb.pastParticiple) {
       problems.push_back(Where(path, entry.line) + Quoted(stem) +
-                         " needs no entry: without it the list gives the same forms through " +
+                         " needs no entry: the list gives the same forms through " +
                          Quoted(through.stem));
     }
   }
@@ -152,7 +160,8 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
                          std::to_string(first->second));
     }
     if (IsModalVerb(stem)) {
-      problems.push_back(where + Quoted(stem) + " is a modal verb, which has no P-forms to practise");
+      problems.push_back(where + Quoted(stem) +
+                         " is a modal verb, which has no P-forms to practise");
     }
     if (!marked) continue;
 

@@ -55,7 +55,8 @@ std::vector<Word> ReadQuizRecords(const std::string& path) {
   std::vector<Word> entries;
   std::ifstream in(path, std::ios::binary);
   QuizVerbRecord record;
-  while (in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()))) {
+  while (in.read(reinterpret_cast<char*>(record.data()),
+                 static_cast<std::streamsize>(record.size()))) {
     entries.push_back(DecodeQuizVerbRecord(record));
   }
   return entries;
@@ -118,9 +119,11 @@ TEST_F(QuizFormsTest, EveryRowBelongsToAQuizVerb) {
     ++drawn[entry.str()];
   }
   for (const auto& [stem, row] : expected_) {
-    EXPECT_EQ(drawn.count(stem), 1u) << "line " << row.line << ": " << stem << " is not in the quiz list";
+    EXPECT_EQ(drawn.count(stem), 1u)
+        << "line " << row.line << ": " << stem << " is not in the quiz list";
   }
-  for (const auto& [stem, count] : drawn) EXPECT_EQ(count, 1) << stem << " is drawn from " << count << " records";
+  for (const auto& [stem, count] : drawn)
+    EXPECT_EQ(count, 1) << stem << " is drawn from " << count << " records";
 }
 
 TEST_F(QuizFormsTest, TheQuizHasThreeHundredVerbsOrMore) { EXPECT_GE(entries_.size(), 300u); }

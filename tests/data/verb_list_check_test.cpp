@@ -1,3 +1,5 @@
+#include "verb_list_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,8 +7,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "verb_list_check.h"
 
 namespace zentrivo {
 namespace {
@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 class VerbListCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("zentrivo-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() /
+        ("zentrivo-check-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
     strong_ = (folder_ / "sverbs.txt").string();
     quiz_ = (folder_ / "averbs.txt").string();
@@ -27,7 +28,8 @@ class VerbListCheckTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   // The problem lines (without the summary) and the exit status.
-  std::vector<std::string> Check(const std::string& strongText, const std::string& quizText, int& status) {
+  std::vector<std::string> Check(const std::string& strongText, const std::string& quizText,
+                                 int& status) {
     std::ofstream(strong_) << strongText;
     std::ofstream(quiz_) << quizText;
     std::ostringstream out;
@@ -68,6 +70,8 @@ struct BadListCase {
   const char* problem;  // the whole line, after the file name
 };
 
+void PrintTo(const BadListCase& bad, std::ostream* out) { *out << bad.what; }
+
 class BadListTest : public VerbListCheckTest, public ::testing::WithParamInterface<BadListCase> {};
 
 TEST_P(BadListTest, ReportsTheProblemWithItsLine) {
@@ -82,55 +86,69 @@ TEST_P(BadListTest, ReportsTheProblemWithItsLine) {
   EXPECT_EQ(problems[0].substr(file.size()), bad.problem);
 }
 
+std::string CaseName(const ::testing::TestParamInfo<BadListCase>& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = (c == ' ') ? '_' : c;
+  return name;
+}
+
 constexpr const char* Go = "go went gone\n";
 
 INSTANTIATE_TEST_SUITE_P(
     StrongList, BadListTest,
     ::testing::Values(
-        BadListCase{"two words", "go went gone\nsee saw\n", "", ":2: expected stem, past stem and past participle"},
-        BadListCase{"upper case", "#\nGo went gone\n", "", ":2: \"Go\" is not a word of lower-case letters"},
-        BadListCase{"not a letter", "go went go-ne\n", "", ":1: \"go-ne\" is not a word of lower-case letters"},
+        BadListCase{"two words", "go went gone\nsee saw\n", "",
+                    ":2: expected stem, past stem and past participle"},
+        BadListCase{"upper case", "#\nGo went gone\n", "",
+                    ":2: \"Go\" is not a word of lower-case letters"},
+        BadListCase{"not a letter", "go went go-ne\n", "",
+                    ":1: \"go-ne\" is not a word of lower-case letters"},
         BadListCase{"duplicate", "go went gone\nsee saw seen\ngo goed goed\n", "",
                     ":3: \"go\" is listed already on line 1"},
         BadListCase{"found through a prefix", "bid bid bid\nforbid forbade forbidden\n", "",
-                    ":2: \"forbid\" looks up to \"bid\" (line 1) through the prefix \"for\": list it before \"bid\""},
-        BadListCase{"before its ending", "beat beat beaten\neat ate eaten\n", "",
-                    ":1: \"beat\" comes before \"eat\" (line 2), which it ends in: list it after \"eat\""},
-        BadListCase{"needs no entry", "become became become\ncome came come\n", "",
-                    ":1: \"become\" needs no entry: without it the list gives the same forms through \"come\""}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = (c == ' ') ? '_' : c;
-      return name;
-    });
+                    ":2: \"forbid\" looks up to \"bid\" (line 1) through the prefix \"for\": list "
+                    "it before \"bid\""},
+        BadListCase{
+            "before its ending", "beat beat beaten\neat ate eaten\n", "",
+            ":1: \"beat\" comes before \"eat\" (line 2), which it ends in: list it after \"eat\""},
+        BadListCase{
+            "needs no entry", "become became become\ncome came come\n", "",
+            ":1: \"become\" needs no entry: the list gives the same forms through \"come\""},
+        BadListCase{
+            "found through a prefix as it is", "come came come\nbecome became become\n", "",
+            ":2: \"become\" needs no entry: the list gives the same forms through \"come\""}),
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     QuizList, BadListTest,
     ::testing::Values(
         BadListCase{"two words", Go, "walk\nwalk talk\n", ":2: expected one verb"},
-        BadListCase{"upper case", Go, "Walk\n", ":1: \"Walk\" is not a word of lower-case letters with an optional '*'"},
+        BadListCase{"upper case", Go, "Walk\n",
+                    ":1: \"Walk\" is not a word of lower-case letters with an optional '*'"},
         BadListCase{"marker inside", Go, "walk\noc*cur\n",
                     ":2: \"oc*cur\": a '*' marks the stress only right after the last letter"},
         BadListCase{"marker in front", Go, "*stop\n",
                     ":1: \"*stop\": a '*' marks the stress only right after the last letter"},
         BadListCase{"two markers", Go, "oc*cur*\n",
                     ":1: \"oc*cur*\": a '*' marks the stress only right after the last letter"},
-        BadListCase{"marker alone", Go, "*\n", ":1: \"*\": a '*' marks the stress only right after the last letter"},
-        BadListCase{"duplicate", Go, "occur\nwalk\noccur*\n", ":3: \"occur\" is listed already on line 1"},
-        BadListCase{"modal", Go, "walk\ncan\n", ":2: \"can\" is a modal verb, which has no P-forms to practise"},
+        BadListCase{"marker alone", Go, "*\n",
+                    ":1: \"*\": a '*' marks the stress only right after the last letter"},
+        BadListCase{"duplicate", Go, "occur\nwalk\noccur*\n",
+                    ":3: \"occur\" is listed already on line 1"},
+        BadListCase{"modal", Go, "walk\ncan\n",
+                    ":2: \"can\" is a modal verb, which has no P-forms to practise"},
         BadListCase{"marker on no doubling", Go, "play*\n",
-                    ":1: \"play*\": the '*' doubles the last letter, and \"play\" does not end in a vowel and a "
+                    ":1: \"play*\": the '*' doubles the last letter, and \"play\" does not end in "
+                    "a vowel and a "
                     "doubling consonant"},
         BadListCase{"marker on one syllable", Go, "stop*\n",
-                    ":1: \"stop*\": the rules already take the last syllable of \"stop\" as stressed; drop the '*'"},
+                    ":1: \"stop*\": the rules already take the last syllable of \"stop\" as "
+                    "stressed; drop the '*'"},
         BadListCase{"marker on a strong verb", "begin began begun\n", "begin*\n",
-                    ":1: \"begin*\": the rules already take the last syllable of \"begin\" as stressed; drop the "
+                    ":1: \"begin*\": the rules already take the last syllable of \"begin\" as "
+                    "stressed; drop the "
                     "'*'"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = (c == ' ') ? '_' : c;
-      return name;
-    });
+    CaseName);
 
 TEST_F(VerbListCheckTest, AnUnreadableListFails) {
   std::ofstream(quiz_) << "walk\n";
