@@ -1,5 +1,6 @@
 #include "lexicon/strong_verb_lookup.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zentrivo {
@@ -14,32 +15,36 @@ constexpr std::array<std::string_view, 21> SeparablePrefixes = {
     "remis", "repar", "reun", "reunder", "reover", "rebe", "refor", "refore", "reout", "rein",
 };
 
-}  // namespace
-
-bool IsSeparablePrefix(std::string_view text) {
-  const Word cut(text);
-  for (std::string_view prefix : SeparablePrefixes) {
-    if (cut == prefix) return true;
-  }
-  return false;
+std::string_view FirstCharacters(std::string_view text) {
+  return text.substr(0, std::min(text.size(), Word::capacity));
 }
 
-const StrongVerbNode* FindStrongVerbNode(std::string_view key, const StrongVerbNode* subtree) {
-  const Word cut(key);
-  const std::string_view word = cut.view();
+// The search on a key already cut to 15. word is the key written forwards:
+// the front part in front of a node's stem is then simply its beginning.
+const StrongVerbNode* FindNode(std::string_view key, std::string_view word, const StrongVerbNode* node) {
   // A loop, not a recursion: a list in key order makes the tree a chain.
   // The search stops at the first node on the path that fits and never
   // backtracks, so a stem off the path is not considered.
-  for (const StrongVerbNode* node = subtree; node != nullptr;) {
+  while (node != nullptr) {
     const std::string_view nodeKey = node->key.view();
-    const int order = CompareKeys(word, nodeKey);
-    if (order < 0) {
+    // The key order of the tree (CompareKeys), and on the way whether the
+    // node's key begins the searched key, which is where a prefix may stand.
+    const std::size_t common = std::min(key.size(), nodeKey.size());
+    std::size_t same = 0;
+    while (same < common && key[same] == nodeKey[same]) ++same;
+    bool after = false;
+    if (same < common) {
+      after = static_cast<unsigned char>(key[same]) > static_cast<unsigned char>(nodeKey[same]);
+    } else if (key.size() == nodeKey.size()) {
+      return node;
+    } else {
+      after = key.size() > nodeKey.size();
+    }
+    if (!after) {
       node = node->Before;
       continue;
     }
-    if (order == 0) return node;
-    if (word.size() > nodeKey.size() && word.substr(0, nodeKey.size()) == nodeKey &&
-        IsSeparablePrefix(ReverseWord(word.substr(nodeKey.size())))) {
+    if (same == nodeKey.size() && IsSeparablePrefix(word.substr(0, word.size() - nodeKey.size()))) {
       return node;
     }
     node = node->After;
@@ -47,14 +52,38 @@ const StrongVerbNode* FindStrongVerbNode(std::string_view key, const StrongVerbN
   return nullptr;
 }
 
+// Fills a Word with text written backwards, text at most 15 characters.
+void StoreReversed(std::string_view text, Word& reversed) {
+  char letters[Word::capacity];
+  for (std::size_t i = 0; i < text.size(); ++i) letters[i] = text[text.size() - 1 - i];
+  reversed = std::string_view(letters, text.size());
+}
+
+}  // namespace
+
+bool IsSeparablePrefix(std::string_view text) {
+  const std::string_view cut = FirstCharacters(text);
+  for (std::string_view prefix : SeparablePrefixes) {
+    if (cut == prefix) return true;
+  }
+  return false;
+}
+
+const StrongVerbNode* FindStrongVerbNode(std::string_view key, const StrongVerbNode* subtree) {
+  const Word word = ReverseWord(key);
+  return FindNode(FirstCharacters(key), word, subtree);
+}
+
 bool LookupStrongVerb(std::string_view word, StrongVerb& verb, const StrongVerbList& tree) {
-  const Word cut(word);
-  const StrongVerbNode* node = FindStrongVerbNode(ReverseWord(cut), tree.root);
+  const std::string_view cut = FirstCharacters(word);
+  char key[Word::capacity];
+  for (std::size_t i = 0; i < cut.size(); ++i) key[i] = cut[cut.size() - 1 - i];
+  const StrongVerbNode* node = FindNode(std::string_view(key, cut.size()), cut, tree.root);
   if (node == nullptr) return false;
 
-  verb.stem = ReverseWord(node->key);
+  StoreReversed(node->key, verb.stem);
   if (node->key.size() < cut.size()) {
-    const std::string_view prefix = cut.view().substr(0, cut.size() - node->key.size());
+    const std::string_view prefix = cut.substr(0, cut.size() - node->key.size());
     verb.pastStem = prefix;
     verb.pastStem += node->pastStem;
     verb.pastParticiple = prefix;
