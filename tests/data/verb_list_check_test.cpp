@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadListCase{"two words", "go went gone\nsee saw\n", "",
                     ":2: expected stem, past stem and past participle"},
+        BadListCase{"too long", "go went gone\noverunderstandit x y\n", "",
+                    ":2: \"overunderstandit\" is longer than 15 characters"},
         BadListCase{"upper case", "#\nGo went gone\n", "",
                     ":2: \"Go\" is not a word of lower-case letters"},
         BadListCase{"not a letter", "go went go-ne\n", "",
@@ -123,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     QuizList, BadListTest,
     ::testing::Values(
         BadListCase{"two words", Go, "walk\nwalk talk\n", ":2: expected one verb"},
+        BadListCase{"too long", Go, "walk\novercontrolling*\n",
+                    ":2: \"overcontrolling*\" is longer than 15 characters"},
         BadListCase{"upper case", Go, "Walk\n",
                     ":1: \"Walk\" is not a word of lower-case letters with an optional '*'"},
         BadListCase{"marker inside", Go, "walk\noc*cur\n",
