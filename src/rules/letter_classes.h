@@ -9,6 +9,7 @@ namespace zentrivo {
 
 class LetterClass {
  public:
+  // Replaces the members with the characters given.
   void Fill(std::string_view members);
   // '\0', the "no letter" of a position outside a word, is never a member.
   bool Contains(char c) const { return members_[static_cast<unsigned char>(c)]; }

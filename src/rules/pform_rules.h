@@ -31,7 +31,11 @@ Word DeriveP3(std::string_view stem, RuleText& explanation);
 Word DeriveP4(std::string_view stem, RuleText& explanation);
 Word DeriveP5(std::string_view stem, RuleText& explanation);
 
-// Fills slots 0 and 2-5 of both records; P1 is the verb, and rules[1] is left as it was.
+// Fills slots 0 and 2-5 of both records; P1 is the verb (cut to 15), and
+// rules[1] is left as it was. All three give the same result; a Word is
+// read in place, the others are copied into one first.
+void DerivePForms(const Word& verb, PForms& forms, PFormRules& rules);
 void DerivePForms(std::string_view verb, PForms& forms, PFormRules& rules);
+void DerivePForms(const char* verb, PForms& forms, PFormRules& rules);
 
 }  // namespace zentrivo
