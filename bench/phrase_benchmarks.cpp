@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lexicon/strong_verb_file.h"
+#include "lexicon/strong_verb_lookup.h"
 #include "lexicon/strong_verb_tree.h"
 #include "phrase/verb_phrase.h"
 #include "rules/letter_classes.h"
@@ -30,6 +31,10 @@ struct BenchVerb {
 };
 
 std::vector<BenchVerb> benchVerbs;
+// The same verbs split by what the lookup answers, so that the figures show
+// where the time goes.
+std::vector<BenchVerb> weakVerbs;
+std::vector<BenchVerb> strongVerbs;
 
 void AddVerb(std::string_view text) {
   if (benchVerbs.size() >= VerbCount) return;
@@ -64,21 +69,38 @@ void MakeVerbs() {
   }
 }
 
-void BM_DerivePForms(benchmark::State& state) {
+void SplitByLookup() {
+  for (const BenchVerb& verb : benchVerbs) {
+    StrongVerb unused;
+    (LookupStrongVerb(verb.stem, unused) ? strongVerbs : weakVerbs).push_back(verb);
+  }
+}
+
+void DeriveAll(benchmark::State& state, const std::vector<BenchVerb>& verbs) {
   PForms forms;
   PFormRules rules;
   for (auto _ : state) {
-    for (const BenchVerb& verb : benchVerbs) {
+    for (const BenchVerb& verb : verbs) {
       FinalSyllableStressed = verb.stressed;
       DerivePForms(verb.stem, forms, rules);
       benchmark::DoNotOptimize(forms);
       benchmark::DoNotOptimize(rules);
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * benchVerbs.size()));
-  state.counters["verbs"] = static_cast<double>(benchVerbs.size());
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * verbs.size()));
+  state.counters["verbs"] = static_cast<double>(verbs.size());
 }
+
+void BM_DerivePForms(benchmark::State& state) { DeriveAll(state, benchVerbs); }
 BENCHMARK(BM_DerivePForms);
+
+// Only the verbs the strong verb list does not hold.
+void BM_DerivePFormsWeak(benchmark::State& state) { DeriveAll(state, weakVerbs); }
+BENCHMARK(BM_DerivePFormsWeak);
+
+// Only the verbs found in the list, directly or behind a prefix.
+void BM_DerivePFormsStrong(benchmark::State& state) { DeriveAll(state, strongVerbs); }
+BENCHMARK(BM_DerivePFormsStrong);
 
 // Each verb in one of the 48 kinds of phrase, with a pronoun of each class.
 void BM_BuildVerbPhrase(benchmark::State& state) {
@@ -138,8 +160,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   MakeVerbs();
+  SplitByLookup();
   std::cout << "Strong verb list " << strongList << ": " << StrongVerbTree.Size()
-            << " verbs; benchmark verbs: " << benchVerbs.size() << "\n";
+            << " verbs; benchmark verbs: " << benchVerbs.size() << " (" << strongVerbs.size()
+            << " found in it, " << weakVerbs.size() << " not)\n";
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
