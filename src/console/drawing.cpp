@@ -47,6 +47,15 @@ void DrawDivider(int left, int row, int right, char opening, const std::string& 
 
 }  // namespace
 
+void WriteAt(int column, int row, std::string_view text) {
+  MoveCursor(column, row);
+  WriteText(text);
+}
+
+void WriteAt(std::span<const PlacedText> texts) {
+  for (const auto& text : texts) WriteAt(text.column, text.row, text.text);
+}
+
 void DrawDoubleDivider(int left, int row, int right) {
   DrawDivider(left, row, right, DoubleTeeRight, DoubleRun, DoubleTeeLeft);
 }

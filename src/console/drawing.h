@@ -1,8 +1,23 @@
 #pragma once
 
-// Box-drawing primitives for frames, panels and dividers, in code page 437.
+// Box-drawing primitives for frames, panels and dividers, in code page 437,
+// and the placing of fixed texts.
+
+#include <span>
+#include <string_view>
 
 namespace zentrivo {
+
+// A fixed text of a screen and where it stands, (column, row).
+struct PlacedText {
+  int column;
+  int row;
+  std::string_view text;
+};
+
+// Moves the cursor and writes, in the current colours.
+void WriteAt(int column, int row, std::string_view text);
+void WriteAt(std::span<const PlacedText> texts);
 
 // ╠═…═╣ across a double-line frame, in the current colours.
 void DrawDoubleDivider(int left, int row, int right);

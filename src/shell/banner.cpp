@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/drawing.h"
 #include "rules/letter_classes.h"
 
 namespace zentrivo {
@@ -13,28 +14,22 @@ namespace {
 
 constexpr int BannerWidth = 78;
 
-struct BannerText {
-  int row;
-  int column;
-  std::string_view text;
-};
-
-constexpr std::array<BannerText, 15> BannerTexts = {{
-    {3, 22, "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)"},
-    {4, 3, "Every form this tutor shows is derived by a few spelling rules, and every"},
-    {5, 3, "form is shown together with the rule that produced it."},
-    {7, 3, "Answer each question by typing a line and pressing Return; an empty line"},
-    {8, 3, "leaves a section or a quiz and brings you back to the main menu."},
-    {10, 3, "The strong verbs are read from sverbs.dat and the quiz verbs from"},
-    {11, 3, "averbs.dat, both in the folder the tutor was started from."},
-    {13, 3, "ZENTRIVO is designed to help students with verb conjugation and the"},
-    {14, 3, "construction of verb phrases, probably the most confusing elements of the"},
-    {15, 3, "English language.  In all its constructions, ZENTRIVO uses a simple set of"},
-    {16, 3, "rules specially formulated for this program; the only data used is a list"},
-    {17, 3, "of the principal parts of the English irregular (strong) verbs as found in"},
-    {18, 3, "any dictionary (see file SVERBS.TXT).  The ZENTRIVO manual contains a"},
-    {19, 3, "complete explanation of these rules with clear instructions for using and"},
-    {20, 3, "mastering them (they are simpler than you think)."},
+constexpr std::array<PlacedText, 15> BannerTexts = {{
+    {22, 3, "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)"},
+    {3, 4, "Every form this tutor shows is derived by a few spelling rules, and every"},
+    {3, 5, "form is shown together with the rule that produced it."},
+    {3, 7, "Answer each question by typing a line and pressing Return; an empty line"},
+    {3, 8, "leaves a section or a quiz and brings you back to the main menu."},
+    {3, 10, "The strong verbs are read from sverbs.dat and the quiz verbs from"},
+    {3, 11, "averbs.dat, both in the folder the tutor was started from."},
+    {3, 13, "ZENTRIVO is designed to help students with verb conjugation and the"},
+    {3, 14, "construction of verb phrases, probably the most confusing elements of the"},
+    {3, 15, "English language.  In all its constructions, ZENTRIVO uses a simple set of"},
+    {3, 16, "rules specially formulated for this program; the only data used is a list"},
+    {3, 17, "of the principal parts of the English irregular (strong) verbs as found in"},
+    {3, 18, "any dictionary (see file SVERBS.TXT).  The ZENTRIVO manual contains a"},
+    {3, 19, "complete explanation of these rules with clear instructions for using and"},
+    {3, 20, "mastering them (they are simpler than you think)."},
 }};
 
 std::string BannerLine(int row) {
@@ -56,8 +51,7 @@ void ShowBanner() {
   FillLetterClasses();
   ClearScreen();
   for (int row = 1; row <= 24; ++row) WriteLine(BannerLine(row));
-  MoveCursor(5, 22);
-  WriteText("Reading strong verb list ...");
+  WriteAt(5, 22, "Reading strong verb list ...");
 }
 
 }  // namespace zentrivo

@@ -10,13 +10,7 @@ namespace zentrivo {
 
 namespace {
 
-struct MenuText {
-  int column;
-  int row;
-  std::string_view text;
-};
-
-constexpr std::array<MenuText, 11> Headings = {{
+constexpr std::array<PlacedText, 11> Headings = {{
     {10, 2, "Z E N T R I V O"},
     {55, 2, "M A I N    M E N U"},
     {31, 3, " DISPLAY SECTIONS "},
@@ -30,7 +24,7 @@ constexpr std::array<MenuText, 11> Headings = {{
     {45, 15, "PASSIVE VOICE NEGATED"},
 }};
 
-constexpr std::array<MenuText, 24> Entries = {{
+constexpr std::array<PlacedText, 24> Entries = {{
     {5, 4, "(1) P-forms of verbs"},
     {5, 5, "(2) verb phrase construction"},
     {5, 6, "(3) verb phrase tenses"},
@@ -56,14 +50,6 @@ constexpr std::array<MenuText, 24> Entries = {{
     {46, 18, "(23) perfect"},
     {46, 19, "(24) perfect progressive"},
 }};
-
-template <std::size_t N>
-void WriteAll(const std::array<MenuText, N>& texts) {
-  for (const auto& text : texts) {
-    MoveCursor(text.column, text.row);
-    WriteText(text.text);
-  }
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -132,19 +118,17 @@ void DrawMainMenu() {
   DrawSingleDivider(2, 7, 79);
   DrawSingleDivider(2, 3, 79);
   SetForeground(15);
-  WriteAll(Headings);
+  WriteAt(Headings);
   SetForeground(3);
-  WriteAll(Entries);
+  WriteAt(Entries);
   SetForeground(15);
 }
 
 void RunMainMenu(const MenuEntries& entries) {
   for (;;) {
     DrawMainMenu();
-    MoveCursor(40, 22);
-    WriteText("Enter number of your selection");
-    MoveCursor(40, 23);
-    WriteText("or X to exit  ");
+    WriteAt(40, 22, "Enter number of your selection");
+    WriteAt(40, 23, "or X to exit  ");
     const std::string selection = ReadLine(2);
     Dispatch(MenuNumber(selection), entries);
     if (selection == "X" || selection == "x") return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/drawing.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/stress.h"
 #include "rules/stress_panel.h"
@@ -38,10 +39,8 @@ void RunTutor(const MenuEntries& entries) {
     ExitSequence();
     return;
   }
-  MoveCursor(5, 22);
-  WriteText(std::string(43, ' '));
-  MoveCursor(5, 22);
-  WriteText("Press Return ");
+  WriteAt(5, 22, std::string(43, ' '));
+  WriteAt(5, 22, "Press Return ");
   WaitForReturn();
   RunMainMenu(entries);
   ExitSequence();
