@@ -21,6 +21,11 @@ const StrongVerbNode* FindStrongVerbNode(std::string_view key, const StrongVerbN
 // verb holds the listed stem and the past forms with the word's prefix in
 // front; on false, verb is untouched.
 bool LookupStrongVerb(std::string_view word, StrongVerb& verb, const StrongVerbList& tree);
+// The node that LookupStrongVerb accepts for the word, or null, for callers
+// that build the past forms themselves: the word ends in the node's stem
+// (its key written forwards), and the characters in front of it are the
+// prefix.
+const StrongVerbNode* MatchStrongVerb(const Word& word, const StrongVerbList& tree);
 bool LookupStrongVerb(std::string_view word, StrongVerb& verb);  // in StrongVerbTree
 
 }  // namespace zentrivo

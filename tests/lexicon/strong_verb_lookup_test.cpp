@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,54 @@ TEST_F(LookupInStrongVerbTree, TheOneArgumentFormSearchesTheGlobalTree) {
   FillStrongVerbTree(verbs, StrongVerbTree);
   ASSERT_TRUE(LookupStrongVerb("understand", verb));
   EXPECT_EQ(verb, (StrongVerb{"stand", "understood", "understood"}));
+}
+
+// The lookup starts its walk part-way down the tree and compares packed
+// keys; on any tree it must stop at the node the plain walk from the root
+// stops at. Small alphabets make stems share endings, so that starts,
+// one-letter and empty stems, 0xff bytes and the 15-character cut all meet.
+TEST(MatchStrongVerb, StopsWhereThePlainWalkFromTheRootStops) {
+  std::mt19937 random(20261222);
+  const std::string letters = std::string("abenrstu") + '\xff';
+  const std::vector<std::string> prefixes{"", "re", "un", "under", "be", "rebe", "out", "x"};
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  auto randomText = [&](std::size_t longest) {
+    std::string text(pick(longest + 1), ' ');
+    for (char& c : text) c = letters[pick(letters.size())];
+    return text;
+  };
+
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::string> stems;
+    const std::size_t count = 1 + pick(40);
+    for (std::size_t i = 0; i < count; ++i) stems.push_back(randomText(i % 7 == 0 ? 2 : 8));
+    std::vector<StrongVerb> verbs;
+    for (const std::string& stem : stems) verbs.push_back({ReverseWord(stem), "p", "pp"});
+    StrongVerbList tree;
+    FillStrongVerbTree(verbs, tree);
+
+    std::vector<std::string> words;
+    for (int i = 0; i < 200; ++i) {
+      std::string word = prefixes[pick(prefixes.size())];
+      word += pick(3) == 0 ? randomText(10) : stems[pick(stems.size())];
+      if (pick(4) == 0) word += randomText(3);
+      words.push_back(word);
+    }
+    words.push_back("");
+    words.push_back("rebeaaaaaaaaaaaaaaaaa");  // the cut falls inside the stem
+
+    for (const std::string& word : words) {
+      const StrongVerbNode* expected = FindStrongVerbNode(ReverseWord(word), tree.root);
+      ASSERT_EQ(MatchStrongVerb(Word(word), tree), expected) << "word \"" << word << '"';
+      StrongVerb verb = Untouched;
+      ASSERT_EQ(LookupStrongVerb(word, verb, tree), expected != nullptr) << "word \"" << word << '"';
+      if (expected != nullptr) {
+        const std::string cut = word.substr(0, std::min<std::size_t>(word.size(), Word::capacity));
+        EXPECT_EQ(std::string(verb.stem.view()), cut.substr(cut.size() - expected->key.size()));
+      }
+    }
+  }
 }
 
 }  // namespace
