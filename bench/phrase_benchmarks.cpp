@@ -102,6 +102,22 @@ BENCHMARK(BM_DerivePFormsWeak);
 void BM_DerivePFormsStrong(benchmark::State& state) { DeriveAll(state, strongVerbs); }
 BENCHMARK(BM_DerivePFormsStrong);
 
+// The lookup alone, which every derivation makes.
+void LookUpAll(benchmark::State& state, const std::vector<BenchVerb>& verbs) {
+  StrongVerb out;
+  for (auto _ : state) {
+    for (const BenchVerb& verb : verbs) {
+      benchmark::DoNotOptimize(LookupStrongVerb(verb.stem, out));
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * verbs.size()));
+}
+void BM_LookupStrongVerbWeak(benchmark::State& state) { LookUpAll(state, weakVerbs); }
+BENCHMARK(BM_LookupStrongVerbWeak);
+void BM_LookupStrongVerbStrong(benchmark::State& state) { LookUpAll(state, strongVerbs); }
+BENCHMARK(BM_LookupStrongVerbStrong);
+
 // Each verb in one of the 48 kinds of phrase, with a pronoun of each class.
 void BM_BuildVerbPhrase(benchmark::State& state) {
   const char* const pronouns[] = {"i", "you", "he", "she", "it", "they", "we", "one"};
