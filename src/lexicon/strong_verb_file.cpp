@@ -1,7 +1,9 @@
 #include "lexicon/strong_verb_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace zentrivo {
 
@@ -36,6 +38,10 @@ StrongVerbRecord EncodeStrongVerbRecord(const StrongVerb& verb) {
 
 bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
   tree.Clear();
+  // A stream opens a folder and then reads nothing from it: a folder by the
+  // list's name is as good as no list, not an empty one.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return false;
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   StrongVerbRecord record;

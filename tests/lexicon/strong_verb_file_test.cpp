@@ -95,6 +95,16 @@ TEST_F(StrongVerbFileTest, MissingFileFailsWithAnEmptyTree) {
   EXPECT_EQ(tree.Size(), 0u);
 }
 
+TEST_F(StrongVerbFileTest, AFolderOfThatNameIsNoFile) {
+  // A stream opens a folder without complaint and then reads nothing: that
+  // would pass for an empty list instead of a missing one.
+  const std::filesystem::path folder = folder_ / "sverbs.dat";
+  std::filesystem::create_directory(folder);
+  StrongVerbList tree;
+  EXPECT_FALSE(LoadStrongVerbsFrom(folder.string(), tree));
+  EXPECT_EQ(tree.Size(), 0u);
+}
+
 TEST_F(StrongVerbFileTest, EmptyFileLoads) {
   StrongVerbList tree;
   EXPECT_TRUE(LoadStrongVerbsFrom(Write(""), tree));
