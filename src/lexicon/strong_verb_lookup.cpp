@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/word_bits.h"
+
 namespace zentrivo {
 
 namespace {
@@ -55,15 +57,11 @@ const StrongVerbNode* FindNode(std::string_view key, std::string_view word, cons
   return nullptr;
 }
 
-__extension__ typedef unsigned __int128 Number;
-
-Number Join(std::uint64_t high, std::uint64_t low) { return Number{high} << 64 | low; }
-
 // The first characters of a word, at most 15, as one number read
 // little-endian: the first character in the lowest byte. Bytes at and
 // behind the length may hold anything and are never looked at.
 struct Letters {
-  Number bits;
+  WordBits bits;
   std::size_t length;
 
   unsigned char operator[](std::size_t i) const { return static_cast<unsigned char>(bits >> (8 * i)); }
@@ -76,18 +74,10 @@ Letters LettersOf(std::string_view cut) {
   std::uint64_t high = 0;
   std::memcpy(&low, bytes, 8);
   std::memcpy(&high, bytes + 8, 8);
-  return {Join(high, low), cut.size()};
+  return {JoinBits(high, low), cut.size()};
 }
 
-Letters LettersOf(const Word& word) {
-  // All 15 characters of the storage in two fixed-size reads, straight into
-  // registers: cheaper than copying as many as the word has.
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  std::memcpy(&low, word.data(), 8);
-  std::memcpy(&high, word.data() + Word::capacity - 8, 8);
-  return {Join(high >> 8, low), word.size()};
-}
+Letters LettersOf(const Word& word) { return {LoadWordBits(word), word.size()}; }
 
 // The node where the search begins (see startByEnding), or null when no
 // stem ends the word and no lookup of it can succeed.
@@ -108,7 +98,7 @@ const StrongVerbSearchNode* StartOf(const Letters& letters, const StrongVerbList
 // PackKey of the word written backwards. Read as a little-endian number the
 // word has its last letter highest; shifted to the top it is the reversed
 // key, packed, and the characters behind the word fall out.
-Number PackReversed(const Letters& letters) {
+WordBits PackReversed(const Letters& letters) {
   static_assert(std::endian::native == std::endian::little);
   if (letters.length == 0) return 0;
   return letters.bits << (8 * (16 - letters.length)) | letters.length;
@@ -148,13 +138,13 @@ bool BeginsWithSeparablePrefix(const Letters& letters, std::size_t length) {
 const StrongVerbNode* FindPacked(const Letters& letters, const StrongVerbList& tree) {
   const StrongVerbSearchNode* node = StartOf(letters, tree);
   if (node == nullptr) return nullptr;
-  const Number key = PackReversed(letters);
+  const WordBits key = PackReversed(letters);
   while (node != nullptr) {
-    const Number nodeKey = Join(node->keyHigh, node->keyLow);
+    const WordBits nodeKey = JoinBits(node->keyHigh, node->keyLow);
     // Unsigned, a key below the node's wraps round far above the span: the
     // node's key begins the searched key, and the word ends in the node's
     // stem, only in this range.
-    if (key - nodeKey < Join(node->spanHigh, node->spanLow)) {
+    if (key - nodeKey < JoinBits(node->spanHigh, node->spanLow)) {
       const std::size_t stemLength = node->keyLow & 0xff;
       if (key == nodeKey || BeginsWithSeparablePrefix(letters, letters.length - stemLength)) {
         return node->node;

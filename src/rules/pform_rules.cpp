@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 
+#include "base/word_bits.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "rules/letter_classes.h"
 #include "rules/stress.h"
@@ -367,18 +368,9 @@ struct StrongMatch {
 
 const StrongVerbNode* MatchStrong(const Word& verb) { return MatchStrongVerb(verb, StrongVerbTree); }
 
-__extension__ typedef unsigned __int128 Letters;
-
 // The verb's letters from the prefix's end on, the listed stem, as one number
-// to store whole: the verb's storage holds no more than 15 characters to copy.
-Letters StemLetters(const StrongMatch& match) {
-  static_assert(std::endian::native == std::endian::little);
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  std::memcpy(&low, match.verb.data(), 8);
-  std::memcpy(&high, match.verb.data() + Word::capacity - 8, 8);
-  return (Letters{high >> 8} << 64 | low) >> (8 * match.prefixLength);
-}
+// to store whole.
+WordBits StemLetters(const StrongMatch& match) { return LoadWordBits(match.verb) >> (8 * match.prefixLength); }
 
 // The prefix and then the listed past form, cut to 15.
 void StoreStrong(Word& target, const StrongMatch& match, const Word& past) {
@@ -402,7 +394,7 @@ constexpr std::size_t StrongRoom(std::size_t middle) { return middle + 2 * Word:
 
 template <Literal middle>
 char* PutStrong(char* out, const StrongMatch& match, const Word& past) {
-  const Letters stem = StemLetters(match);
+  const WordBits stem = StemLetters(match);
   std::memcpy(out, &stem, sizeof stem);
   out = Put<middle>(out + (match.verb.size() - match.prefixLength));
   std::memcpy(out, match.verb.data(), Word::capacity);
