@@ -183,6 +183,11 @@ std::string ReadLine(int n) {
         return line;
       case Key::Kind::EndOfInput:
         throw EndOfInput();
+      case Key::Kind::Left:
+      case Key::Kind::Right:
+      case Key::Kind::Home:
+      case Key::Kind::End:
+      case Key::Kind::Delete:
       case Key::Kind::Control:
       case Key::Kind::Ignored:
         break;

@@ -17,7 +17,7 @@ ScriptedBackend& ScriptedBackend::Type(std::string_view text) {
         keys_.push_back(Key::Of(Key::Kind::Escape));
         break;
       default:
-        keys_.push_back(byte < 32 ? Key::Of(Key::Kind::Control) : Key::Char(byte));
+        keys_.push_back(byte < 32 ? Key{Key::Kind::Control, byte} : Key::Char(byte));
     }
   }
   return *this;
@@ -31,6 +31,11 @@ ScriptedBackend& ScriptedBackend::TypeLine(std::string_view text) {
 
 ScriptedBackend& ScriptedBackend::Press(Key key) {
   keys_.push_back(key);
+  return *this;
+}
+
+ScriptedBackend& ScriptedBackend::Press(Key::Kind kind, int times) {
+  for (int i = 0; i < times; ++i) keys_.push_back(Key::Of(kind));
   return *this;
 }
 

@@ -14,11 +14,14 @@ namespace zentrivo {
 class ScriptedBackend : public TerminalBackend {
  public:
   // Queues each byte of the text as a key: '\r' or '\n' is Enter, '\b' is
-  // Backspace, '\x1b' is Escape, other bytes below 32 are control keys.
+  // Backspace, '\x1b' is Escape, other bytes below 32 are control keys
+  // (so "\x01" is Ctrl-A), as a terminal sends them.
   ScriptedBackend& Type(std::string_view text);
   // Queues the text followed by Enter.
   ScriptedBackend& TypeLine(std::string_view text);
   ScriptedBackend& Press(Key key);
+  // A key without a character, such as Key::Kind::Left, pressed times times.
+  ScriptedBackend& Press(Key::Kind kind, int times = 1);
 
   void Present(const ScreenSnapshot& screen, int cursorColumn, int cursorRow) override;
   Key ReadKey() override;
