@@ -39,8 +39,9 @@ ScriptedBackend& ScriptedBackend::Press(Key::Kind kind, int times) {
   return *this;
 }
 
-void ScriptedBackend::Present(const ScreenSnapshot&, int cursorColumn, int cursorRow) {
+void ScriptedBackend::Present(const ScreenSnapshot& screen, int cursorColumn, int cursorRow) {
   ++presents_;
+  presentedScreen_ = screen;
   presentedColumn_ = cursorColumn;
   presentedRow_ = cursorRow;
 }

@@ -29,7 +29,8 @@ class ScriptedBackend : public TerminalBackend {
 
   int Bells() const { return bells_; }
   int Presents() const { return presents_; }
-  // Where the cursor stood when the program last waited for a key.
+  // The screen and the cursor as they stood when the program last waited for a key.
+  const ScreenSnapshot& PresentedScreen() const { return presentedScreen_; }
   int PresentedColumn() const { return presentedColumn_; }
   int PresentedRow() const { return presentedRow_; }
   std::size_t PendingKeys() const { return keys_.size(); }
@@ -40,6 +41,7 @@ class ScriptedBackend : public TerminalBackend {
   int presents_ = 0;
   int presentedColumn_ = 0;
   int presentedRow_ = 0;
+  ScreenSnapshot presentedScreen_{};
 };
 
 // Installs a scripted backend on a freshly reset console for the lifetime of
