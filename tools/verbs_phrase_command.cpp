@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "lexicon/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "phrase/verb_phrase.h"
 #include "phrase/vocabulary.h"
@@ -57,7 +58,7 @@ std::string Quoted(std::string_view text) {
 }  // namespace
 
 int RunPhraseCommand(std::span<const std::string_view> arguments) {
-  std::string strongList = StrongVerbFileName;
+  std::string strongList = FindListFile(StrongVerbFileName);
   PhraseChoice choice;
   std::optional<std::string_view> verbText;
   std::string_view pronounText = "I";

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "lexicon/list_location.h"
+
 namespace zentrivo {
 
 namespace {
@@ -55,6 +57,6 @@ bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
   return true;
 }
 
-bool LoadStrongVerbs() { return LoadStrongVerbsFrom(StrongVerbFileName, StrongVerbTree); }
+bool LoadStrongVerbs() { return LoadStrongVerbsFrom(FindListFile(StrongVerbFileName), StrongVerbTree); }
 
 }  // namespace zentrivo

@@ -205,6 +205,7 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
       // The rules cannot settle the stress of "visit", and no answer was given.
       "phrase visit --passive",
       "phrase visit --tense past",
+      "--version extra",
   };
   for (const char* command : commands) {
     SCOPED_TRACE(std::string("arguments \"") + command + "\"");
@@ -214,6 +215,13 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+}
+
+TEST_F(VerbsToolTest, VersionIsTheProjectVersion) {
+  const ToolRun run = Run("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "zentrivo-verbs " ZENTRIVO_VERSION "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(VerbsToolTest, HelpPrintsTheUsageOfEverySubcommand) {
