@@ -6,9 +6,10 @@
 
 namespace zentrivo {
 
-// Asks until the student answers Y or N (either case); true for Y. Screen,
-// cursor and colours are as before when it returns. The verb is not shown:
-// the student sees it where it was typed, behind the panel.
+// Asks until the student answers Y or N (either case); true for Y. Screen
+// and cursor are as before when it returns, and the colours are the
+// default white on blue, as after every dialog. The verb is not shown: the
+// student sees it where it was typed, behind the panel.
 bool AskFinalStressOnScreen(const Word& verb);
 
 }  // namespace zentrivo

@@ -114,14 +114,14 @@ std::int16_t MenuNumber(std::string_view selection) {
 void DrawMainMenu() {
   ClearScreen();
   DrawFrame(2, 1, 79, 25);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawSingleDivider(2, 7, 79);
   DrawSingleDivider(2, 3, 79);
-  SetForeground(15);
+  SetForeground(PcColour::White);
   WriteAt(Headings);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   WriteAt(Entries);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void RunMainMenu(const MenuEntries& entries) {

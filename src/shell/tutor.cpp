@@ -15,8 +15,8 @@ namespace zentrivo {
 namespace {
 
 void ExitSequence() {
-  SetForeground(7);
-  SetBackground(0);
+  SetForeground(PcColour::LightGrey);
+  SetBackground(PcColour::Black);
   ClearScreen();
 }
 

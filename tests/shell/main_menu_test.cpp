@@ -33,10 +33,10 @@ std::vector<std::string> calls;
 
 void Record(const std::string& what) {
   calls.push_back(what);
-  SetForeground(4);
+  SetForeground(PcColour::Red);
   ClearScreen();
   WriteText("section screen");
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 MenuEntries RecordingEntries() {
@@ -58,7 +58,7 @@ class MainMenuTest : public ::testing::Test {
 TEST_F(MainMenuTest, DrawsEveryEntryWhereItBelongs) {
   DrawMainMenu();
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu.txt"));
-  EXPECT_EQ(CurrentForeground(), 15);
+  EXPECT_EQ(CurrentForeground(), PcColour::White);
 }
 
 TEST_F(MainMenuTest, DispatchesEachSelectionAndStopsOnlyOnXAlone) {
