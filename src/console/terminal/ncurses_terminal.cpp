@@ -1,4 +1,4 @@
-#include "console/ncurses_terminal.h"
+#include "console/terminal/ncurses_terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -16,10 +16,10 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/terminal_colours.h"
-#include "console/terminal_glyphs.h"
-#include "console/terminal_keys.h"
-#include "console/terminal_size.h"
+#include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_glyphs.h"
+#include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_size.h"
 
 namespace zentrivo {
 

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/scripted_backend.h"
+#include "panels/stress_panel.h"
 #include "rules/stress.h"
-#include "rules/stress_panel.h"
 #include "support/golden_screen.h"
 
 namespace zentrivo {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/box_glyphs.h"
-#include "console/terminal_glyphs.h"
+#include "console/terminal/terminal_glyphs.h"
 
 namespace zentrivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "rules/stress_panel.h"
+#include "panels/stress_panel.h"
 
 #include <string>
 
