@@ -59,8 +59,8 @@ int HexDigit(char c) {
 }
 
 void Dispatch(std::int16_t number, const MenuEntries& entries) {
-  auto call = [](void (*entry)()) {
-    if (entry != nullptr) entry();
+  auto call = [](const std::function<void()>& entry) {
+    if (entry) entry();
   };
   switch (number) {
     case 1:
@@ -76,7 +76,7 @@ void Dispatch(std::int16_t number, const MenuEntries& entries) {
       call(entries.pFormQuiz);
       break;
     default:
-      if (number >= 5 && number <= 24 && entries.verbPhraseQuiz != nullptr) {
+      if (number >= 5 && number <= 24 && entries.verbPhraseQuiz) {
         entries.verbPhraseQuiz(static_cast<std::int16_t>(number - 4));
       }
   }
