@@ -13,8 +13,10 @@
 namespace zentrivo {
 namespace {
 
-constexpr std::uint8_t Background = 0x17;  // grey dots on blue: cells the echo must leave alone
-constexpr std::uint8_t Echo = 0x1E;        // yellow on blue, the colours current while reading
+// Grey dots on blue: cells the echo must leave alone.
+constexpr std::uint8_t Background = AttributeOf(PcColour::LightGrey, PcColour::Blue);
+// The colours current while reading.
+constexpr std::uint8_t Echo = AttributeOf(PcColour::Yellow, PcColour::Blue);
 
 // A key script: characters stand for themselves; <L> <R> <Home> <End> <Del>
 // <BS> <Esc> name keys, ^A to ^Z the control keys.
@@ -113,7 +115,7 @@ TEST_P(LineEditingTest, GivesTheLineAndShowsItAsEdited) {
     dots.bytes[2 * static_cast<std::size_t>(cell) + 1] = Background;
   }
   RestoreScreen(dots);
-  SetForeground(14);
+  SetForeground(PcColour::Yellow);
   MoveCursor(c.column, c.row);
   for (const Key& key : KeysOf(c.script)) console.keys().Press(key);
   console.keys().Press(Key::Kind::Enter);
