@@ -72,7 +72,6 @@ class LineEditor {
   LineEditor() : start_(CellIndex(State().column, State().row)) {}
 
   const std::string& Line() const { return line_; }
-  std::size_t Cursor() const { return cursor_; }
 
   void Insert(char character) {
     if (line_.size() >= MaxLineLength) return;
@@ -130,9 +129,15 @@ class LineEditor {
     }
   }
 
-  // Positions past the line's ends stop at them.
+  // At the line's ends a step further does nothing.
+  void MoveLeft() {
+    if (cursor_ > 0) MoveTo(cursor_ - 1);
+  }
+  void MoveRight() {
+    if (cursor_ < line_.size()) MoveTo(cursor_ + 1);
+  }
+  // A position from 0 (before the first character) to the line's length.
   void MoveTo(std::size_t position) {
-    if (position > line_.size()) return;  // also a step left from 0, which wraps around
     cursor_ = position;
     PlaceCursor();
   }
@@ -273,10 +278,10 @@ std::string ReadLine(int n) {
         editor.Clear();
         break;
       case Key::Kind::Left:
-        editor.MoveTo(editor.Cursor() - 1);
+        editor.MoveLeft();
         break;
       case Key::Kind::Right:
-        editor.MoveTo(editor.Cursor() + 1);
+        editor.MoveRight();
         break;
       case Key::Kind::Home:
         editor.MoveTo(0);
