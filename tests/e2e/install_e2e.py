@@ -78,6 +78,16 @@ def reach_menu_and_exit(session, command, folder):
     pane.close()
 
 
+def see_not_found(session, binary, folder):
+    """Starts the tutor in folder and sees it report that there is no strong verb list."""
+    pane = session.tmux.start(shlex.quote(binary), folder)
+    pane.wait_for_text(NOT_FOUND, 1, 1)
+    pane.keys("Enter")
+    check(pane.wait_for_exit() == 0, "Return after the message exits 0")
+    pane.check_shell_is_back("exit status 0")
+    pane.close()
+
+
 @scenario("cmake --install puts each file in its place")
 def installs_every_file(session):
     prefix = prefix_of(session)
@@ -110,11 +120,7 @@ def moved_install_tree(session):
     os.symlink(os.path.join(moved, "bin", "zentrivo"), link)
     reach_menu_and_exit(session, shlex.quote(link), session.empty_dir)
     shutil.rmtree(os.path.join(moved, "share", "zentrivo"))
-    pane = session.tmux.start(shlex.quote(os.path.join(moved, "bin", "zentrivo")), session.empty_dir)
-    pane.wait_for_text(NOT_FOUND, 1, 1, what="the not-found message once no folder holds the list")
-    pane.keys("Enter")
-    check(pane.wait_for_exit() == 0, "Return after the message exits 0")
-    pane.close()
+    see_not_found(session, os.path.join(moved, "bin", "zentrivo"), session.empty_dir)
 
 
 @scenario("a folder's own lists come before the installed ones")
@@ -145,11 +151,7 @@ def own_lists_first(session):
     reach_menu_and_exit(session, shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own)
     broken = new_folder(session, "broken-list")
     os.mkdir(os.path.join(broken, "sverbs.dat"))
-    pane = session.tmux.start(shlex.quote(os.path.join(prefix, "bin", "zentrivo")), broken)
-    pane.wait_for_text(NOT_FOUND, 1, 1)
-    pane.keys("Enter")
-    check(pane.wait_for_exit() == 0, "Return after the message exits 0")
-    pane.close()
+    see_not_found(session, os.path.join(prefix, "bin", "zentrivo"), broken)
 
 
 @scenario("--help, --version and a wrong argument")
