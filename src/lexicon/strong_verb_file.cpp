@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "lexicon/list_location.h"
+#include "formats/list_location.h"
 
 namespace zentrivo {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "lexicon/list_location.h"
+#include "formats/list_location.h"
 
 namespace zentrivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "lexicon/list_location.h"
+#include "formats/list_location.h"
 
 #include <system_error>
 
