@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "lexicon/list_location.h"
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "lexicon/list_location.h"
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "phrase/verb_phrase.h"
 #include "phrase/vocabulary.h"
