@@ -7,6 +7,9 @@
 #include "lexicon/strong_verb_file.h"
 #include "rules/stress.h"
 #include "rules/stress_panel.h"
+#include "sections/phrase_construction_section.h"
+#include "sections/phrase_tenses_section.h"
+#include "sections/pform_section.h"
 #include "shell/banner.h"
 #include "shell/main_menu.h"
 
@@ -24,7 +27,11 @@ void ExitSequence() {
 
 MenuEntries TutorMenuEntries() {
   // Sections and quizzes join the menu here as they are built.
-  return MenuEntries{};
+  MenuEntries entries;
+  entries.pFormSection = RunPFormSection;
+  entries.phraseConstructionSection = RunPhraseConstructionSection;
+  entries.phraseTensesSection = RunPhraseTensesSection;
+  return entries;
 }
 
 void RunTutor(const MenuEntries& entries) {
