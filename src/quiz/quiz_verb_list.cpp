@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "quiz/quiz_verb_record.h"
+#include "rules/stress.h"
 
 namespace zentrivo {
 
@@ -111,6 +112,29 @@ bool AskContinue() {
     if (first == 'Y' || first == 'y') return true;
     if (first == 'N' || first == 'n') return false;
   }
+}
+
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb) {
+  QuizVerbQueue queue;
+  do {
+    if (!DrawQuizBatch(list, queue, random)) return;
+    while (queue.HasVerbsLeft()) {
+      RestoreScreen(SectionSnapshot);
+      Word verb = queue.CurrentVerb();
+      FinalSyllableStressed = DecideMarkedFinalStress(verb);
+      const VerbOutcome outcome = askVerb(verb);
+      if (outcome == VerbOutcome::Quit) return;
+      MoveCursor(5, 24);
+      if (outcome == VerbOutcome::Missed) {
+        RequeueMissedVerb(queue);
+        WriteText("Press Return ");
+      } else {
+        WriteText("Good. Press Return ");
+      }
+      WaitForReturn();
+      queue.Advance();
+    }
+  } while (AskContinue());
 }
 
 }  // namespace zentrivo

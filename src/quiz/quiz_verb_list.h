@@ -83,4 +83,17 @@ void RequeueMissedVerb(QuizVerbQueue& queue);
 // of the reply is Y or N in either case; true for Y.
 bool AskContinue();
 
+// How the student did on one verb.
+enum class VerbOutcome { Right, Missed, Quit };
+// Asks the quiz's questions about one verb, on the restored quiz screen;
+// the verb has its stress marker removed and FinalSyllableStressed is set.
+using AskQuizVerb = std::function<VerbOutcome(const Word& verb)>;
+
+// The loop both quizzes run once their screen is saved in SectionSnapshot:
+// batch after batch, each verb on a fresh copy of that screen, a missed verb
+// requeued, "Press Return " or "Good. Press Return " after each verb, and the
+// closing question after each batch. Returns on N there, at once on Quit,
+// and when a record cannot be read.
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb);
+
 }  // namespace zentrivo

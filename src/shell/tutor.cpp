@@ -7,6 +7,8 @@
 #include "lexicon/strong_verb_file.h"
 #include "rules/stress.h"
 #include "rules/stress_panel.h"
+#include "quiz/pform_quiz.h"
+#include "quiz/verb_phrase_quiz.h"
 #include "sections/phrase_construction_section.h"
 #include "sections/phrase_tenses_section.h"
 #include "sections/pform_section.h"
@@ -31,6 +33,8 @@ MenuEntries TutorMenuEntries() {
   entries.pFormSection = RunPFormSection;
   entries.phraseConstructionSection = RunPhraseConstructionSection;
   entries.phraseTensesSection = RunPhraseTensesSection;
+  entries.pFormQuiz = [] { RunPFormQuiz(); };
+  entries.verbPhraseQuiz = [](std::int16_t variant) { RunVerbPhraseQuiz(variant); };
   return entries;
 }
 
