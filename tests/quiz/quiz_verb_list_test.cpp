@@ -63,7 +63,7 @@ TEST_F(QuizVerbListTest, OpensAListAndCountsOnlyWholeRecords) {
     ASSERT_TRUE(OpenQuizVerbList(list));
     EXPECT_EQ(list.count, c.count);
     EXPECT_TRUE(list.file.is_open());
-    EXPECT_EQ(console.keys().PendingKeys(), 0u);
+    EXPECT_EQ(keys.LinesAsked(), 0);
     EXPECT_EQ(TextAt(1, 1, 80), std::string(80, ' ')) << "nothing is shown on success";
   }
 }
@@ -95,14 +95,14 @@ TEST_F(QuizVerbListTest, AListThatCannotBeUsedIsReportedOnTheTopLine) {
     MoveCursor(10, 10);
     WriteText("behind");
     SetForeground(15);
-    console.keys().Type("ab").TypeLine("");
+    keys.Line("ab");
     QuizVerbList list;
     EXPECT_FALSE(OpenQuizVerbList(list));
     EXPECT_FALSE(list.file.is_open());
     EXPECT_EQ(TextAt(1, 1, static_cast<int>(c.message.size()) + 2), c.message + "ab") << "typed after the message";
     EXPECT_EQ(CellAt(1, 1).attribute, 0x1F);
     EXPECT_EQ(TextAt(10, 10, 6), "      ") << "the screen is cleared first";
-    EXPECT_EQ(console.keys().PendingKeys(), 0u) << "the Return after the message is read";
+    EXPECT_EQ(keys.PendingLines(), 0u) << "the Return after the message is read";
   }
 }
 
@@ -183,12 +183,12 @@ TEST_F(QuizVerbListTest, ARecordThatVanishesAfterOpeningIsReported) {
   QuizVerbList list;
   ASSERT_TRUE(OpenQuizVerbList(list));
   fs::resize_file(QuizVerbFileName, 0);
-  console.keys().TypeLine("");
+  keys.Line("");
   QuizVerbQueue queue;
   QuizRandom random;
   EXPECT_FALSE(DrawQuizBatch(list, queue, random));
   EXPECT_EQ(TextAt(1, 1, 50), "File averbs.dat could not be read.  Press Return. ");
-  EXPECT_EQ(console.keys().PendingKeys(), 0u);
+  EXPECT_EQ(keys.PendingLines(), 0u);
 }
 
 // Runs the quiz loop over a batch of a to e: each asking is missed when the
@@ -257,9 +257,9 @@ TEST_F(AskContinueTest, TheFirstCharacterDecidesAndAnythingElseAsksAgain) {
     SCOPED_TRACE(c.replies.front());
     MoveCursor(1, 24);
     WriteText(std::string(79, '#'));
-    for (const auto& reply : c.replies) console.keys().TypeLine(reply);
+    for (const auto& reply : c.replies) keys.Line(reply);
     EXPECT_EQ(AskContinue(), c.goOn);
-    EXPECT_EQ(console.keys().PendingKeys(), 0u);
+    EXPECT_EQ(keys.PendingLines(), 0u);
     // The question stands on a cleared line, with the last reply after it.
     const std::string question = "Section complete.  Continue (Y/N)? ";
     EXPECT_EQ(TextAt(1, 24, 80),
