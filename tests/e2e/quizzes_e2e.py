@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The quizzes end to end, as a student takes them: the tutor in tmux at
+80x25, in a folder of its own whose quiz list holds one verb, so the forms
+and phrases asked are known.
+
+Usage: quizzes_e2e.py --binary PATH --run-dir DIR   (DIR holds sverbs.dat)
+Exit status 0 when every check passes, 1 otherwise, 77 when tmux is missing.
+"""
+
+import argparse
+import os
+import shlex
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tutor_e2e import BLUE, CYAN, GREY, MENU_TITLE, CheckFailed, Tmux, check, check_cell  # noqa: E402
+
+MAGENTA = 5
+INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
+
+
+def write_quiz_list(folder, words):
+    with open(os.path.join(folder, "averbs.dat"), "wb") as f:
+        for word in words:
+            data = word.encode("ascii")
+            f.write(bytes([len(data)]) + data + bytes(15 - len(data)))
+
+
+def start_at_menu(tmux, binary, folder):
+    pane = tmux.start(shlex.quote(binary), folder)
+    pane.wait_for_text("Press Return ", 5, 22)
+    pane.keys("Enter")
+    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane.wait_for_cursor(54, 23)
+    return pane
+
+
+def type_line(pane, text):
+    if text:
+        pane.keys("-l", text)
+    pane.keys("Enter")
+
+
+def leave(pane):
+    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane.wait_for_cursor(54, 23)
+    type_line(pane, "X")
+    check(pane.wait_for_exit() == 0, "X ends the tutor with exit status 0")
+    pane.check_shell_is_back("exit status 0")
+    pane.close()
+
+
+def scenario_pform_quiz(tmux, binary, folder):
+    """Item 4: right forms, a wrong one with its rule, the look-up, quitting."""
+    pane = start_at_menu(tmux, binary, folder)
+    type_line(pane, "4")
+    pane.wait_for_text(INSTRUCTION, 3, 1)
+    pane.wait_for_text("walk ", 20, 3)
+    pane.wait_for_cursor(5, 7)
+    check_cell(pane, 5, 5, "P", CYAN, BLUE, bold=False)
+    check_cell(pane, 20, 3, "w", GREY, BLUE, bold=True)
+
+    for answer, row in (("Walks", 11), ("walking", 16), ("walkt", None)):
+        type_line(pane, answer)
+        if row:
+            pane.wait_for_cursor(5, row)
+    pane.wait_for_text("No, not walkt.", 5, 15)
+    pane.wait_for_text("P4: ", 5, 16)
+    pane.wait_for_cursor(5, 21)
+    check("walked" in pane.rows()[15], "the P4 rule ends with the right form", "\n".join(pane.rows()))
+    type_line(pane, "walked")
+    pane.wait_for_text("Press Return ", 5, 24)
+    pane.wait_for_cursor(18, 24)
+    type_line(pane, "")
+
+    # The next verb: L opens the look-up over the quiz screen.
+    pane.wait_for_cursor(5, 7)
+    check(pane.rows()[14][1:79] == "║" + " " * 76 + "║", "the next verb starts on a clean screen",
+          "\n".join(pane.rows()))
+    type_line(pane, "l")
+    pane.wait_for_text("Enter verb stem: ", 33, 6)
+    pane.wait_for_cursor(50, 6)
+    check_cell(pane, 33, 6, "E", GREY, MAGENTA, bold=True)
+    check_cell(pane, 29, 5, "╔", CYAN, MAGENTA, bold=False)
+    type_line(pane, "go")
+    pane.wait_for_text("go, went, gone", 33, 7)
+    type_line(pane, "")
+    pane.wait_for_text("P2, third person singular present simple", 5, 5)
+    pane.wait_for_cursor(5, 7)
+    check_cell(pane, 33, 6, " ", GREY, BLUE)
+
+    type_line(pane, "")  # an empty answer ends the quiz
+    leave(pane)
+
+
+def scenario_phrase_quiz(tmux, binary, folder):
+    """Item 5: a right present, a wrong past shown blinking, then quitting."""
+    pane = start_at_menu(tmux, binary, folder)
+    type_line(pane, "5")
+    pane.wait_for_text("Verb phrase quiz: present and past simple active", 3, 2)
+    pane.wait_for_text("L  strong verb lookup", 55, 5)
+    pane.wait_for_text("walk ", 19, 4)
+    pronoun = pane.rows()[9][18:].split()[0]
+    check(pronoun in ("I", "you", "he", "she", "it", "they", "we"), f"a pronoun at (19, 10), not {pronoun!r}")
+    pane.wait_for_cursor(14 + len(pronoun) + 1, 20)
+
+    present = "walks" if pronoun in ("he", "she", "it") else "walk"
+    type_line(pane, present.upper())
+    pane.wait_for_cursor(14 + len(pronoun) + 1, 21)
+    type_line(pane, "walking")
+    shown = f"{pronoun} walk"
+    pane.wait_for_text(shown + "ing -- incorrect", 14, 21)
+    pane.wait_for_text(f"{pronoun} walked", 14, 16)
+    pane.wait_for_text("(pronoun) (P4)", 14, 15)
+    wrong = 14 + len(shown)
+    check_cell(pane, wrong - 1, 21, "k", GREY, BLUE, bold=True)
+    cell = pane.cell(wrong, 21)
+    check(cell.char == "i" and cell.fg == CYAN and cell.blink, f"the wrong part blinks in cyan, is {cell}")
+    cell = pane.cell(wrong + 4, 21)
+    check(cell.char == "-" and cell.fg == CYAN and not cell.blink, f"' -- incorrect' is cyan, is {cell}")
+    pane.wait_for_text("Press Return ", 5, 24)
+    type_line(pane, "")
+
+    # The next verb: p shows the rule pattern; an empty answer ends the quiz.
+    pane.wait_for_text("walk ", 19, 4)
+    type_line(pane, "p")
+    pane.wait_for_text("(pronoun) (P1 or P2)", 4, 14)
+    type_line(pane, "   ")
+    leave(pane)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--run-dir", required=True)
+    parser.add_argument("--only", help="run only the scenarios whose name contains this")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    run_dir = os.path.abspath(args.run_dir)
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: skipping")
+        return 77
+    if not os.path.exists(os.path.join(run_dir, "sverbs.dat")):
+        print(f"no sverbs.dat in {run_dir}: build the verb lists first")
+        return 1
+
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    workdir = tempfile.mkdtemp(prefix="zentrivo-quizzes-e2e-")
+    folder = os.path.join(workdir, "walk")
+    os.mkdir(folder)
+    shutil.copy(os.path.join(run_dir, "sverbs.dat"), folder)
+    write_quiz_list(folder, ["walk"])
+    tmux = Tmux(workdir)
+    scenarios = [
+        ("P-form quiz", lambda: scenario_pform_quiz(tmux, binary, folder)),
+        ("verb phrase quiz", lambda: scenario_phrase_quiz(tmux, binary, folder)),
+    ]
+    failures = 0
+    try:
+        for name, scenario in scenarios:
+            if args.only and args.only not in name:
+                continue
+            started = time.monotonic()
+            try:
+                scenario()
+                print(f"PASS  {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as error:
+                failures += 1
+                print(f"FAIL  {name}: {error}", flush=True)
+                if not isinstance(error, CheckFailed):
+                    traceback.print_exc()
+    finally:
+        tmux.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
