@@ -9,6 +9,7 @@ Exit status 0 when every check passes, 1 otherwise, 77 when tmux is missing.
 
 import argparse
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -134,6 +135,28 @@ def scenario_phrase_quiz(tmux, binary, folder):
     leave(pane)
 
 
+def scenario_underline_without_blink(tmux, binary, folder):
+    """A terminal that cannot blink (xterm-color) underlines the wrong part."""
+    pane = tmux.start(shlex.quote(binary), folder, term="xterm-color")
+    pane.wait_for_text("Press Return ", 5, 22)
+    pane.keys("Enter")
+    pane.wait_for_text(MENU_TITLE, 55, 2)
+    type_line(pane, "9")
+    pane.wait_for_text("Verb phrase quiz: modal simple active", 3, 2)
+    pane.wait_for_text("FUTURE  :", 4, 22)
+    type_line(pane, "would walk")
+    pane.wait_for_text("ould walk -- incorrect", row=22)
+    raw = pane.tmux.run("capture-pane", "-p", "-e", "-N", "-t", pane.name).split("\n")[21]
+    # The styles set right before the wrong part, reset included.
+    styles = re.search(r"((?:\x1b\[[0-9;]*m)+)ould walk", raw)
+    params = [p for sgr in re.findall(r"\x1b\[([0-9;]*)m", styles.group(1) if styles else "") for p in sgr.split(";")]
+    check("4" in params, f"the wrong part is underlined, its row reads {raw!r}")
+    check("\x1b[5m" not in raw and ";5m" not in raw and "[5;" not in raw, f"and does not blink: {raw!r}")
+    type_line(pane, "")
+    type_line(pane, "")
+    leave(pane)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True)
@@ -159,6 +182,7 @@ def main():
     scenarios = [
         ("P-form quiz", lambda: scenario_pform_quiz(tmux, binary, folder)),
         ("verb phrase quiz", lambda: scenario_phrase_quiz(tmux, binary, folder)),
+        ("underline without blink", lambda: scenario_underline_without_blink(tmux, binary, folder)),
     ]
     failures = 0
     try:
