@@ -6,34 +6,13 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "lexicon/strong_verb_lookup.h"
+#include "panels/dialog_restore.h"
 
 namespace zentrivo {
 
-namespace {
-
-// Puts the caller's screen back however the panel is left, even when the
-// input ends while it waits.
-class DialogRestore {
- public:
-  DialogRestore() : column_(CursorColumn()), row_(CursorRow()) { SaveScreen(DialogSnapshot); }
-  ~DialogRestore() {
-    RestoreScreen(DialogSnapshot);
-    SetBackground(1);
-    MoveCursor(column_, row_);
-  }
-  DialogRestore(const DialogRestore&) = delete;
-  DialogRestore& operator=(const DialogRestore&) = delete;
-
- private:
-  int column_;
-  int row_;
-};
-
-}  // namespace
-
 void StrongVerbLookupDialog() {
   const DialogRestore restore;
-  SetBackground(5);
+  SetBackground(PcColour::Magenta);
   DrawPanel(30, 6, 75, 8);
   WriteAt(33, 6, "Enter verb stem: ");
   const Word stem(ReadLine(Word::capacity));

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "quiz/quiz_verb_record.h"
+#include "formats/quiz_verb_record.h"
 #include "rules/stress.h"
 
 namespace zentrivo {

@@ -7,7 +7,7 @@
 #include "console/drawing.h"
 #include "panels/strong_verb_lookup_dialog.h"
 #include "phrase/verb_phrase.h"
-#include "quiz/phrase_comparison.h"
+#include "phrase/phrase_comparison.h"
 #include "quiz/quiz_answer_line.h"
 #include "rules/stress.h"
 #include "sections/phrase_panels.h"
@@ -77,11 +77,11 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
     const std::string_view shown = answer.view();
     const std::size_t right = std::min(wrongFrom - 1, shown.size());
     WriteAt(AnswerColumn, row, shown.substr(0, right));
-    SetForeground(3 + 128);
+    SetForeground(Blinking(PcColour::Cyan));
     WriteText(shown.substr(right));
-    SetForeground(3);
+    SetForeground(PcColour::Cyan);
     WriteText(" -- incorrect");
-    SetForeground(15);
+    SetForeground(PcColour::White);
     // Whatever of a longer typed line is left beside the verdict goes.
     const int after = CursorColumn();
     if (after <= LastAnswerColumn) WriteText(std::string(static_cast<std::size_t>(LastAnswerColumn - after + 1), ' '));

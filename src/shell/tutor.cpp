@@ -5,10 +5,10 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "lexicon/strong_verb_file.h"
-#include "rules/stress.h"
-#include "rules/stress_panel.h"
+#include "panels/stress_panel.h"
 #include "quiz/pform_quiz.h"
 #include "quiz/verb_phrase_quiz.h"
+#include "rules/stress.h"
 #include "sections/phrase_construction_section.h"
 #include "sections/phrase_tenses_section.h"
 #include "sections/pform_section.h"
@@ -20,8 +20,8 @@ namespace zentrivo {
 namespace {
 
 void ExitSequence() {
-  SetForeground(7);
-  SetBackground(0);
+  SetForeground(PcColour::LightGrey);
+  SetBackground(PcColour::Black);
   ClearScreen();
 }
 

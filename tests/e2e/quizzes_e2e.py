@@ -7,19 +7,13 @@ Usage: quizzes_e2e.py --binary PATH --run-dir DIR   (DIR holds sverbs.dat)
 Exit status 0 when every check passes, 1 otherwise, 77 when tmux is missing.
 """
 
-import argparse
 import os
 import re
-import shlex
 import shutil
-import signal
 import sys
-import tempfile
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tutor_e2e import BLUE, CYAN, GREY, MENU_TITLE, CheckFailed, Tmux, check, check_cell  # noqa: E402
+from harness import BLUE, CYAN, GREY, MENU_TITLE, check, check_cell, main, scenario  # noqa: E402
 
 MAGENTA = 5
 INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
@@ -32,8 +26,18 @@ def write_quiz_list(folder, words):
             f.write(bytes([len(data)]) + data + bytes(15 - len(data)))
 
 
-def start_at_menu(tmux, binary, folder):
-    pane = tmux.start(shlex.quote(binary), folder)
+def walk_folder(session):
+    """A folder of the session's with the strong verbs and one quiz verb, walk."""
+    folder = os.path.join(session.workdir, "walk")
+    if not os.path.isdir(folder):
+        os.mkdir(folder)
+        shutil.copy(os.path.join(session.run_dir, "sverbs.dat"), folder)
+        write_quiz_list(folder, ["walk"])
+    return folder
+
+
+def start_at_menu(session, term="screen"):
+    pane = session.tmux.start(session.quoted_binary, walk_folder(session), term=term)
     pane.wait_for_text("Press Return ", 5, 22)
     pane.keys("Enter")
     pane.wait_for_text(MENU_TITLE, 55, 2)
@@ -56,9 +60,10 @@ def leave(pane):
     pane.close()
 
 
-def scenario_pform_quiz(tmux, binary, folder):
+@scenario("P-form quiz")
+def pform_quiz(session):
     """Item 4: right forms, a wrong one with its rule, the look-up, quitting."""
-    pane = start_at_menu(tmux, binary, folder)
+    pane = start_at_menu(session)
     type_line(pane, "4")
     pane.wait_for_text(INSTRUCTION, 3, 1)
     pane.wait_for_text("walk ", 20, 3)
@@ -99,9 +104,10 @@ def scenario_pform_quiz(tmux, binary, folder):
     leave(pane)
 
 
-def scenario_phrase_quiz(tmux, binary, folder):
+@scenario("verb phrase quiz")
+def phrase_quiz(session):
     """Item 5: a right present, a wrong past shown blinking, then quitting."""
-    pane = start_at_menu(tmux, binary, folder)
+    pane = start_at_menu(session)
     type_line(pane, "5")
     pane.wait_for_text("Verb phrase quiz: present and past simple active", 3, 2)
     pane.wait_for_text("L  strong verb lookup", 55, 5)
@@ -135,12 +141,10 @@ def scenario_phrase_quiz(tmux, binary, folder):
     leave(pane)
 
 
-def scenario_underline_without_blink(tmux, binary, folder):
+@scenario("underline without blink")
+def underline_without_blink(session):
     """A terminal that cannot blink (xterm-color) underlines the wrong part."""
-    pane = tmux.start(shlex.quote(binary), folder, term="xterm-color")
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane = start_at_menu(session, term="xterm-color")
     type_line(pane, "9")
     pane.wait_for_text("Verb phrase quiz: modal simple active", 3, 2)
     pane.wait_for_text("FUTURE  :", 4, 22)
@@ -157,52 +161,5 @@ def scenario_underline_without_blink(tmux, binary, folder):
     leave(pane)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--run-dir", required=True)
-    parser.add_argument("--only", help="run only the scenarios whose name contains this")
-    args = parser.parse_args()
-    binary = os.path.abspath(args.binary)
-    run_dir = os.path.abspath(args.run_dir)
-    if shutil.which("tmux") is None:
-        print("tmux is not installed: skipping")
-        return 77
-    if not os.path.exists(os.path.join(run_dir, "sverbs.dat")):
-        print(f"no sverbs.dat in {run_dir}: build the verb lists first")
-        return 1
-
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    workdir = tempfile.mkdtemp(prefix="zentrivo-quizzes-e2e-")
-    folder = os.path.join(workdir, "walk")
-    os.mkdir(folder)
-    shutil.copy(os.path.join(run_dir, "sverbs.dat"), folder)
-    write_quiz_list(folder, ["walk"])
-    tmux = Tmux(workdir)
-    scenarios = [
-        ("P-form quiz", lambda: scenario_pform_quiz(tmux, binary, folder)),
-        ("verb phrase quiz", lambda: scenario_phrase_quiz(tmux, binary, folder)),
-        ("underline without blink", lambda: scenario_underline_without_blink(tmux, binary, folder)),
-    ]
-    failures = 0
-    try:
-        for name, scenario in scenarios:
-            if args.only and args.only not in name:
-                continue
-            started = time.monotonic()
-            try:
-                scenario()
-                print(f"PASS  {name} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:
-                failures += 1
-                print(f"FAIL  {name}: {error}", flush=True)
-                if not isinstance(error, CheckFailed):
-                    traceback.print_exc()
-    finally:
-        tmux.kill()
-        shutil.rmtree(workdir, ignore_errors=True)
-    return 1 if failures else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(__doc__))

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "quiz/quiz_fixture.h"
 #include "support/golden_screen.h"
@@ -94,7 +95,7 @@ TEST_F(PFormQuizTest, LOpensTheLookUpAndTheSameFormIsAskedAgain) {
   keys.Line("L", [&] { beforeLookUp = ScreenMemory(); });
   keys.Line("stand", [] {
     EXPECT_EQ(TextAt(33, 6, 17), "Enter verb stem: ");
-    EXPECT_EQ(CellAt(33, 6).attribute, 0x5F);
+    EXPECT_EQ(CellAt(33, 6).attribute, AttributeOf(PcColour::White, PcColour::Magenta));
   });
   keys.Line("", [] { EXPECT_EQ(TextAt(33, 7, 20), "stand, stood, stood "); });
   keys.Line(" l. ", [&] {
@@ -153,9 +154,9 @@ TEST_F(PFormQuizTest, ALongAnswerStaysInsideTheFrame) {
   keys.Line(longAnswer, [this] { ExpectAskedAt(7); });
   keys.Line("stopping", [] {
     EXPECT_EQ(TextAt(5, 6, 25), "No, not xxxxxxxxxxxxxxx. ") << "kept to 15 characters";
-    EXPECT_EQ(TextAt(75, 7, 6), "    \xBA ") << "the rule line is padded to the frame, which stays";
-    EXPECT_EQ(TextAt(1, 8, 2), " \xCC");
-    for (int row = 8; row <= 23; ++row) EXPECT_EQ(CellAt(79, row).attribute & 0x0F, 3) << row;
+    EXPECT_EQ(TextAt(75, 7, 6), "    " + std::string(DoubleVertical.Text()) + " ") << "the rule line is padded to the frame, which stays";
+    EXPECT_EQ(TextAt(1, 8, 2), " " + std::string(DoubleTeeRight.Text()));
+    for (int row = 8; row <= 23; ++row) EXPECT_EQ(CellAt(79, row).Foreground(), PcColour::Cyan) << row;
   });
   keys.Line("");
   RunPFormQuiz(random);

@@ -91,16 +91,16 @@ TEST_F(QuizVerbListTest, AListThatCannotBeUsedIsReportedOnTheTopLine) {
     SCOPED_TRACE(c.name);
     fs::remove_all(QuizVerbFileName);
     c.make();
-    SetForeground(3);
+    SetForeground(PcColour::Cyan);
     MoveCursor(10, 10);
     WriteText("behind");
-    SetForeground(15);
+    SetForeground(PcColour::White);
     keys.Line("ab");
     QuizVerbList list;
     EXPECT_FALSE(OpenQuizVerbList(list));
     EXPECT_FALSE(list.file.is_open());
     EXPECT_EQ(TextAt(1, 1, static_cast<int>(c.message.size()) + 2), c.message + "ab") << "typed after the message";
-    EXPECT_EQ(CellAt(1, 1).attribute, 0x1F);
+    EXPECT_EQ(CellAt(1, 1).attribute, AttributeOf(PcColour::White, PcColour::Blue));
     EXPECT_EQ(TextAt(10, 10, 6), "      ") << "the screen is cleared first";
     EXPECT_EQ(keys.PendingLines(), 0u) << "the Return after the message is read";
   }
@@ -121,7 +121,7 @@ TEST_F(QuizVerbListTest, ABatchOfOneRecordIsFiveTimesThatVerb) {
   EXPECT_EQ(queue.current, 1);
   EXPECT_EQ(queue.end, 0);
   EXPECT_EQ(TextAt(1, 24, 80), "##Selecting 5 verbs ..." + std::string(57, ' '));
-  EXPECT_EQ(CellAt(3, 24).attribute, 0x1F);
+  EXPECT_EQ(CellAt(3, 24).attribute, AttributeOf(PcColour::White, PcColour::Blue));
 }
 
 TEST_F(QuizVerbListTest, ALengthByteAboveFifteenReadsAsFifteen) {

@@ -13,9 +13,10 @@
 namespace zentrivo {
 namespace {
 
-constexpr std::uint8_t White = 0x1F;         // white on blue
-constexpr std::uint8_t Cyan = 0x13;          // cyan on blue
-constexpr std::uint8_t BlinkingCyan = 0x93;  // colour 131 on blue
+constexpr std::uint8_t White = AttributeOf(PcColour::White, PcColour::Blue);
+constexpr std::uint8_t Cyan = AttributeOf(PcColour::Cyan, PcColour::Blue);
+constexpr std::uint8_t BlinkingCyan = AttributeOf(Blinking(PcColour::Cyan), PcColour::Blue);
+constexpr std::uint8_t WhiteOnMagenta = AttributeOf(PcColour::White, PcColour::Magenta);
 
 TEST(QuizVariant, EachVariantAsksItsTensesAspectVoiceAndNegation) {
   struct Case {
@@ -232,8 +233,8 @@ TEST_F(VerbPhraseQuizTest, PShowsThePatternAndTheVerbComesBack) {
 TEST_F(VerbPhraseQuizTest, OnlyLowerCaseLAloneOpensTheLookUp) {
   ScreenSnapshot before;
   keys.Line("l", [&] { before = ScreenMemory(); });
-  keys.Line("stand", [] { ExpectCells(33, 6, "Enter verb stem: ", 0x5F); });
-  keys.Line("", [] { ExpectCells(33, 7, "stand, stood, stood", 0x5F); });
+  keys.Line("stand", [] { ExpectCells(33, 6, "Enter verb stem: ", WhiteOnMagenta); });
+  keys.Line("", [] { ExpectCells(33, 7, "stand, stood, stood", WhiteOnMagenta); });
   keys.Line("will walk", [&] {
     ExpectAskedOn(22, 17);
     EXPECT_TRUE(ScreenMemory().bytes == before.bytes) << "the look-up leaves the screen as it was";

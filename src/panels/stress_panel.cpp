@@ -1,31 +1,14 @@
-#include "rules/stress_panel.h"
+#include "panels/stress_panel.h"
 
 #include <string>
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "panels/dialog_restore.h"
 
 namespace zentrivo {
 
 namespace {
-
-// Puts the caller's screen back however the panel is left, even when the
-// input ends while it waits.
-class DialogRestore {
- public:
-  DialogRestore() : column_(CursorColumn()), row_(CursorRow()) { SaveScreen(DialogSnapshot); }
-  ~DialogRestore() {
-    SetBackground(1);
-    RestoreScreen(DialogSnapshot);
-    MoveCursor(column_, row_);
-  }
-  DialogRestore(const DialogRestore&) = delete;
-  DialogRestore& operator=(const DialogRestore&) = delete;
-
- private:
-  int column_;
-  int row_;
-};
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -33,7 +16,7 @@ char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32)
 
 bool AskFinalStressOnScreen(const Word& /*verb*/) {
   const DialogRestore restore;
-  SetBackground(5);
+  SetBackground(PcColour::Magenta);
   char answer = '\0';
   do {
     DrawPanel(20, 6, 60, 8);

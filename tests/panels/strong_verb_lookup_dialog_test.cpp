@@ -3,22 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "lexicon/strong_verb_tree.h"
-#include "quiz/quiz_fixture.h"
 #include "sections/pform_display.h"
 #include "support/golden_screen.h"
+#include "support/step_backend.h"
 
 namespace zentrivo {
 namespace {
 
 // The dialog over the P-form quiz screen, with an answer being typed.
-class LookupDialogTest : public testing::QuizFolderTest {
+class LookupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QuizFolderTest::SetUp();
+    previous_ = CurrentTerminalBackend();
+    ResetConsole();
+    SetTerminalBackend(&keys);
+    const std::vector<StrongVerb> verbs = {{"stand", "stood", "stood"}, {"go", "went", "gone"}};
+    StrongVerbTree.Clear();
+    FillStrongVerbTree(verbs, StrongVerbTree);
     DrawPFormScreen();
     WriteAt(3, 1, "Enter verb form. Press Return to quit. Enter L for strong verb look up.");
     WriteAt(20, 3, "stand");
@@ -26,14 +33,27 @@ class LookupDialogTest : public testing::QuizFolderTest {
     MoveCursor(5, 11);
     before = ScreenMemory();
   }
+  void TearDown() override {
+    StrongVerbTree.Clear();
+    SetTerminalBackend(previous_);
+  }
+  static std::string Attributes(int column, int row, int count) {
+    std::string attributes;
+    for (int i = 0; i < count; ++i) attributes.push_back(static_cast<char>(CellAt(column + i, row).attribute));
+    return attributes;
+  }
   void ExpectAllBack() {
     EXPECT_TRUE(ScreenMemory().bytes == before.bytes) << testing::GoldenDump(ScreenMemory());
     EXPECT_EQ(CursorColumn(), 5);
     EXPECT_EQ(CursorRow(), 11);
-    EXPECT_EQ(CurrentForeground(), 15);
-    EXPECT_EQ(CurrentBackground(), 1);
+    EXPECT_EQ(CurrentForeground(), PcColour::White);
+    EXPECT_EQ(CurrentBackground(), PcColour::Blue);
   }
+  testing::StepBackend keys;
   ScreenSnapshot before;
+
+ private:
+  TerminalBackend* previous_ = nullptr;
 };
 
 TEST_F(LookupDialogTest, ShowsTheFormsOfTheStemAsTypedAndPutsTheScreenBack) {
@@ -58,7 +78,7 @@ TEST_F(LookupDialogTest, ShowsTheFormsOfTheStemAsTypedAndPutsTheScreenBack) {
     keys.Line("", [&c] {
       const std::string shown = c.answer + std::string(43 - c.answer.size(), ' ');
       EXPECT_EQ(TextAt(33, 7, 43), shown);
-      EXPECT_EQ(Attributes(33, 7, static_cast<int>(c.answer.size())), std::string(c.answer.size(), '\x5F'))
+      EXPECT_EQ(Attributes(33, 7, static_cast<int>(c.answer.size())), std::string(c.answer.size(), static_cast<char>(AttributeOf(PcColour::White, PcColour::Magenta))))
           << "white on magenta";
       EXPECT_EQ(TextAt(33, 8, 12), "Press Return");
     });
@@ -81,7 +101,7 @@ TEST_F(LookupDialogTest, ALongAnswerRunsPastThePanelAndComesOffWithIt) {
   keys.Line("aaaaaaaaaaaaaaa");
   keys.Line("", [] {
     EXPECT_EQ(TextAt(33, 7, 48), "aaaaaaaaaaaaaaa, bbbbbbbbbbbbbbb, cccccccccccccc");
-    EXPECT_EQ(TextAt(1, 8, 2), "c\xCC") << "the 49th character wraps to the next row";
+    EXPECT_EQ(TextAt(1, 8, 2), "c" + std::string(DoubleTeeRight.Text())) << "the 49th character wraps to the next row";
     EXPECT_EQ(TextAt(33, 8, 12), "Press Return");
   });
   StrongVerbLookupDialog();
