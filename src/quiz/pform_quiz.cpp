@@ -1,6 +1,8 @@
 #include "quiz/pform_quiz.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/drawing.h"
@@ -20,14 +22,21 @@ constexpr int AnswerColumn = 5;
 
 enum class Reply { Right, Wrong, Quit };
 
-// The rule line cut at the frame; line 1 is padded to it as well, so that
-// nothing of a long typed answer stays beside the rule.
-std::string FittedLine(std::string_view line, bool padded) {
-  const std::size_t width = PFormLastColumn - AnswerColumn + 1;
-  std::string fitted(line.substr(0, std::min(line.size(), width)));
-  if (padded) fitted.resize(width, ' ');
+constexpr std::size_t LineWidth = PFormLastColumn - AnswerColumn + 1;
+constexpr std::size_t TagLength = 4;  // "P3: "
+
+// Line 1 of a rule inside the frame, padded to it so that nothing of a long
+// typed answer stays beside it. A line too long for the frame (a strong verb
+// and its form both at 15 letters) loses its tag rather than the form it
+// ends with; the band's name says which form it is.
+std::string FittedFirstLine(std::string_view line) {
+  if (line.size() > LineWidth && line.size() > TagLength) line.remove_prefix(TagLength);
+  std::string fitted(line.substr(0, std::min(line.size(), LineWidth)));
+  fitted.resize(LineWidth, ' ');
   return fitted;
 }
+
+std::string_view FittedSecondLine(std::string_view line) { return line.substr(0, std::min(line.size(), LineWidth)); }
 
 Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
   const int row = PFormRuleRows[form - FirstAskedForm];
@@ -42,8 +51,8 @@ Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
     if (answer == forms[form]) return Reply::Right;
     if (answer.empty()) return Reply::Quit;
     WriteAt(AnswerColumn, row - 1, "No, not " + answer.str() + ".");
-    WriteAt(AnswerColumn, row, FittedLine(rules[form].line1, true));
-    WriteAt(AnswerColumn, row + 1, FittedLine(rules[form].line2, false));
+    WriteAt(AnswerColumn, row, FittedFirstLine(rules[form].line1));
+    WriteAt(AnswerColumn, row + 1, FittedSecondLine(rules[form].line2));
     return Reply::Wrong;
   }
 }

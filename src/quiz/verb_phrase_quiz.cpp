@@ -1,13 +1,14 @@
 #include "quiz/verb_phrase_quiz.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/drawing.h"
 #include "panels/strong_verb_lookup_dialog.h"
-#include "phrase/verb_phrase.h"
 #include "phrase/phrase_comparison.h"
+#include "phrase/verb_phrase.h"
 #include "quiz/quiz_answer_line.h"
 #include "rules/stress.h"
 #include "sections/phrase_panels.h"
@@ -83,8 +84,8 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
     WriteText(" -- incorrect");
     SetForeground(PcColour::White);
     // Whatever of a longer typed line is left beside the verdict goes.
-    const int after = CursorColumn();
-    if (after <= LastAnswerColumn) WriteText(std::string(static_cast<std::size_t>(LastAnswerColumn - after + 1), ' '));
+    const int rest = LastAnswerColumn - CursorColumn() + 1;
+    if (rest > 0) WriteText(std::string(static_cast<std::size_t>(rest), ' '));
     return Reply::Wrong;
   }
 }

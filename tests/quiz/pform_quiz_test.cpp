@@ -163,6 +163,23 @@ TEST_F(PFormQuizTest, ALongAnswerStaysInsideTheFrame) {
   EXPECT_EQ(keys.PendingLines(), 0u);
 }
 
+TEST_F(PFormQuizTest, ARuleLineTooLongForTheFrameKeepsItsForm) {
+  const std::vector<StrongVerb> verbs = {{"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbb", "ccccccccccccccc"}};
+  FillStrongVerbTree(verbs, StrongVerbTree);
+  WriteQuizVerbs({"aaaaaaaaaaaaaaa"});
+  keys.Line("x").Line("x").Line("x").Line("x");
+  keys.Line("", [] {
+    const std::string p4 = "P4: \"aaaaaaaaaaaaaaa\" is a strong verb, past stem is: bbbbbbbbbbbbbbb";
+    EXPECT_EQ(TextAt(5, 16, 74), p4 + std::string(74 - p4.size(), ' ')) << "fits, tag and all";
+    const std::string p5 = "\"aaaaaaaaaaaaaaa\" is a strong verb. Past participle is: ccccccccccccccc";
+    EXPECT_EQ(TextAt(5, 21, 74), p5 + std::string(74 - p5.size(), ' ')) << "too long with its tag";
+    EXPECT_EQ(CellAt(79, 21).character, DoubleVertical);
+  });
+  keys.Line("");
+  RunPFormQuiz(random);
+  EXPECT_EQ(keys.PendingLines(), 0u);
+}
+
 TEST_F(PFormQuizTest, AMissingListShowsOnlyTheMessage) {
   keys.Line("", [] { EXPECT_EQ(TextAt(1, 1, 43), "File averbs.dat not found.  Press Return.  "); });
   RunPFormQuiz(random);

@@ -208,8 +208,13 @@ TEST_F(VerbPhraseQuizTest, Variant13TakesTheAnswerWithoutItsPronoun) {
     ExpectCells(5, 24, "Good. Press Return ", White);
   });
   keys.Line("does not walk");
+  keys.Line("did not walked", [] { ExpectCells(14, 20, "she does not walk ", White); });
   keys.Line("", [] {
-    ExpectCells(14, 20, "she does not walk ", White);
+    ExpectCells(14, 21, "she did not walk", White);
+    ExpectCells(30, 21, "ed", BlinkingCyan);
+    ExpectCells(32, 21, " -- incorrect", Cyan);
+    ExpectCells(14, 15, "(pronoun) did not (P1) { except BE }", White);
+    ExpectCells(14, 16, "she did not walk ", White);
   });
   Run(13, {"I", "she"});
 }
