@@ -5,8 +5,8 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "lexicon/strong_verb_file.h"
+#include "panels/stress_panel.h"
 #include "rules/stress.h"
-#include "rules/stress_panel.h"
 #include "sections/phrase_construction_section.h"
 #include "sections/phrase_tenses_section.h"
 #include "sections/pform_section.h"
@@ -18,8 +18,8 @@ namespace zentrivo {
 namespace {
 
 void ExitSequence() {
-  SetForeground(7);
-  SetBackground(0);
+  SetForeground(PcColour::LightGrey);
+  SetBackground(PcColour::Black);
   ClearScreen();
 }
 

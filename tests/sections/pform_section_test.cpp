@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/box_glyphs.h"
 #include "section_fixture.h"
 #include "sections/pform_section.h"
 
@@ -65,7 +66,7 @@ TEST_F(PFormSectionTest, ThePartIsKeptAsTypedAfterEveryPhrase) {
     EXPECT_EQ(shot(1).Text(18, 6, 24), Padded(c.firstCell, 24)) << c.entry;
     EXPECT_EQ(shot(1).Text(18, 7, 24), Padded(c.thirdPersonCell, 24)) << c.entry;
     EXPECT_EQ(shot(1).Text(18, 21, 24), Padded(c.perfectFuture, 24)) << c.entry;
-    EXPECT_EQ(shot(1).At(42, 21).character, 186) << c.entry << ": the divider stays";
+    EXPECT_EQ(shot(1).At(42, 21).character, DoubleVertical) << c.entry << ": the divider stays";
     EXPECT_EQ(shot(1).Text(45, 21, 34), Padded(c.lastCell, 34)) << c.entry;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/box_glyphs.h"
 #include "section_fixture.h"
 #include "sections/phrase_construction_section.h"
 #include "sections/phrase_tenses_section.h"
@@ -166,7 +167,7 @@ TEST_F(PhraseConstructionTest, WrongChoicesAreWipedWholeAndAskedAgain) {
   Shoot();
   EXPECT_FALSE(Run(RunPhraseConstructionSection));
   EXPECT_EQ(shot(0).Text(19, 5, 32), std::string(32, ' '));
-  EXPECT_EQ(shot(0).At(51, 5).character, 186);
+  EXPECT_EQ(shot(0).At(51, 5).character, DoubleVertical);
   EXPECT_EQ(shot(0).Text(53, 5, 26), Padded("  1  simple", 26));
   EXPECT_EQ(shot(0).Text(53, 8, 26), Padded("  4  perfect progressive", 26));
   EXPECT_EQ(shot(0).cursorColumn, 19);

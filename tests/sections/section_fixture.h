@@ -16,7 +16,7 @@
 #include "console/scripted_backend.h"
 #include "rules/rules_fixture.h"
 #include "rules/stress.h"
-#include "rules/stress_panel.h"
+#include "panels/stress_panel.h"
 #include "support/golden_screen.h"
 
 namespace zentrivo::testing {
@@ -27,10 +27,7 @@ struct Shot {
   int cursorColumn = 0;
   int cursorRow = 0;
 
-  Cell At(int column, int row) const {
-    const std::size_t at = 2 * (static_cast<std::size_t>(row - 1) * ScreenColumns + static_cast<std::size_t>(column - 1));
-    return {screen.bytes[at], screen.bytes[at + 1]};
-  }
+  Cell At(int column, int row) const { return screen.CellAt(column, row); }
   std::string Text(int column, int row, int count) const {
     std::string text;
     for (int i = 0; i < count; ++i) text.push_back(static_cast<char>(At(column + i, row).character));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "console/scripted_backend.h"
@@ -38,8 +39,8 @@ TEST_F(SectionScreensTest, EmptyFormsMatchTheirLayouts) {
     WriteAt(1, 1, "what the screen held before");
     c.draw();
     EXPECT_TRUE(MatchesGolden(std::string(ZENTRIVO_TEST_DIR "/golden/") + c.golden + ".txt")) << c.golden;
-    EXPECT_EQ(CurrentForeground(), 15) << c.golden << " leaves white for the values";
-    EXPECT_EQ(CurrentBackground(), 1) << c.golden;
+    EXPECT_EQ(CurrentForeground(), PcColour::White) << c.golden << " leaves white for the values";
+    EXPECT_EQ(CurrentBackground(), PcColour::Blue) << c.golden;
   }
 }
 
@@ -49,29 +50,29 @@ TEST_F(SectionScreensTest, JunctionsWhereDividersCross) {
     void (*draw)();
     int column;
     int row;
-    std::uint8_t glyph;
+    BoxGlyph glyph;
   };
   const Case cases[] = {
-      {DrawPhraseConstructionScreen, 51, 2, 203},  {DrawPhraseConstructionScreen, 51, 4, 185},
-      {DrawPhraseConstructionScreen, 51, 6, 185},  {DrawPhraseConstructionScreen, 51, 8, 185},
-      {DrawPhraseConstructionScreen, 51, 10, 202}, {DrawPhraseConstructionScreen, 36, 10, 203},
-      {DrawPhraseConstructionScreen, 36, 12, 202}, {DrawPhraseConstructionScreen, 2, 10, 204},
-      {DrawPhraseConstructionScreen, 79, 10, 185}, {DrawTensesScreen, 2, 13, 199},
-      {DrawTensesScreen, 79, 13, 182},             {DrawTensesScreen, 40, 13, 196},
-      {DrawTensesScreen, 2, 19, 199},              {DrawTensesScreen, 79, 19, 182},
-      {DrawTensesScreen, 51, 3, 203},              {DrawTensesScreen, 51, 9, 202},
-      {DrawTensesSectionScreen, 36, 9, 203},       {DrawTensesSectionScreen, 36, 10, 186},
-      {DrawTensesSectionScreen, 36, 11, 202},      {DrawConjugationChart, 42, 3, 203},
-      {DrawConjugationChart, 15, 23, 202},         {DrawConjugationChart, 42, 5, 206},
-      {DrawConjugationChart, 15, 13, 206},         {DrawConjugationChart, 15, 15, 206},
-      {DrawConjugationChart, 42, 8, 215},          {DrawConjugationChart, 15, 20, 215},
-      {DrawConjugationChart, 79, 11, 182},         {DrawConjugationChart, 2, 13, 204},
-      {DrawPFormScreen, 2, 4, 204},                {DrawPFormScreen, 79, 18, 185},
+      {DrawPhraseConstructionScreen, 51, 2, DoubleTeeDown},  {DrawPhraseConstructionScreen, 51, 4, DoubleTeeLeft},
+      {DrawPhraseConstructionScreen, 51, 6, DoubleTeeLeft},  {DrawPhraseConstructionScreen, 51, 8, DoubleTeeLeft},
+      {DrawPhraseConstructionScreen, 51, 10, DoubleTeeUp}, {DrawPhraseConstructionScreen, 36, 10, DoubleTeeDown},
+      {DrawPhraseConstructionScreen, 36, 12, DoubleTeeUp}, {DrawPhraseConstructionScreen, 2, 10, DoubleTeeRight},
+      {DrawPhraseConstructionScreen, 79, 10, DoubleTeeLeft}, {DrawTensesScreen, 2, 13, DoubleVerticalSingleRight},
+      {DrawTensesScreen, 79, 13, DoubleVerticalSingleLeft},             {DrawTensesScreen, 40, 13, SingleHorizontal},
+      {DrawTensesScreen, 2, 19, DoubleVerticalSingleRight},              {DrawTensesScreen, 79, 19, DoubleVerticalSingleLeft},
+      {DrawTensesScreen, 51, 3, DoubleTeeDown},              {DrawTensesScreen, 51, 9, DoubleTeeUp},
+      {DrawTensesSectionScreen, 36, 9, DoubleTeeDown},       {DrawTensesSectionScreen, 36, 10, DoubleVertical},
+      {DrawTensesSectionScreen, 36, 11, DoubleTeeUp},      {DrawConjugationChart, 42, 3, DoubleTeeDown},
+      {DrawConjugationChart, 15, 23, DoubleTeeUp},         {DrawConjugationChart, 42, 5, DoubleCross},
+      {DrawConjugationChart, 15, 13, DoubleCross},         {DrawConjugationChart, 15, 15, DoubleCross},
+      {DrawConjugationChart, 42, 8, DoubleVerticalSingleCross},          {DrawConjugationChart, 15, 20, DoubleVerticalSingleCross},
+      {DrawConjugationChart, 79, 11, DoubleVerticalSingleLeft},         {DrawConjugationChart, 2, 13, DoubleTeeRight},
+      {DrawPFormScreen, 2, 4, DoubleTeeRight},                {DrawPFormScreen, 79, 18, DoubleTeeLeft},
   };
   for (const Case& c : cases) {
     ResetConsole();
     c.draw();
-    EXPECT_EQ(CellAt(c.column, c.row), (Cell{c.glyph, 0x13})) << "(" << c.column << ", " << c.row << ")";
+    EXPECT_EQ(CellAt(c.column, c.row), (Cell{c.glyph, AttributeOf(PcColour::Cyan, PcColour::Blue)})) << "(" << c.column << ", " << c.row << ")";
   }
 }
 
@@ -82,13 +83,13 @@ TEST_F(SectionScreensTest, ClearingThePromptAreaSparesTheDividerAndTheFrame) {
   for (int row = 3; row <= 9; ++row) {
     EXPECT_EQ(CellAt(52, row).character, 'X') << "column 52 is left to the caller, row " << row;
     EXPECT_EQ(TextAt(53, row, 26), std::string(26, ' ')) << "row " << row;
-    EXPECT_EQ(CellAt(79, row).character, 186) << "row " << row;
+    EXPECT_EQ(CellAt(79, row).character, DoubleVertical) << "row " << row;
   }
   ResetConsole();
   DrawTensesSectionScreen();
   ClearPromptArea(4, 8);
-  EXPECT_EQ(CellAt(51, 5).character, 185);
-  EXPECT_EQ(CellAt(79, 4).character, 186);
+  EXPECT_EQ(CellAt(51, 5).character, DoubleTeeLeft);
+  EXPECT_EQ(CellAt(79, 4).character, DoubleVertical);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace zentrivo {
 namespace {
