@@ -29,6 +29,12 @@ def answer(pane, text, then_text, column=None, row=None):
     pane.wait_for_text(then_text, column, row)
 
 
+def answer_all(pane, steps):
+    """Answers each question and waits for the next one's prompt."""
+    for typed, next_prompt in steps:
+        answer(pane, typed, next_prompt)
+
+
 def leave(pane):
     pane.wait_for_text(MENU_TITLE, 55, 2)
     pane.keys("X", "Enter")
@@ -67,10 +73,8 @@ def construction_section(session):
     answer(pane, "Should", "Modal verbs not accepted. Press Return.", 4, 24)
     pane.keys("Enter")
     pane.wait_for_cursor(19, 3)
-    for typed, next_prompt in (("walk", "Enter Aspect"), ("1", "Enter tense"), ("1", "Enter voice"),
-                               ("a", "Negate Phrase? (Y/N)"), ("y", "Enter pronoun"),
-                               ("She", "Enter separable part")):
-        answer(pane, typed, next_prompt)
+    answer_all(pane, (("walk", "Enter Aspect"), ("1", "Enter tense"), ("1", "Enter voice"),
+                      ("a", "Negate Phrase? (Y/N)"), ("y", "Enter pronoun"), ("She", "Enter separable part")))
     answer(pane, "", "she does not walk", 4, 22)
     rows = pane.rows()
     check(rows[13][3:40] == "(pronoun) [DO] not (P1) { except BE }", "the pattern on row 14", "\n".join(rows))
@@ -78,10 +82,9 @@ def construction_section(session):
     check(rows[23][3:15] == "Press Return", "Press Return on row 24", "\n".join(rows))
     answer(pane, "", "Enter verb.", 55, 5)
     check("she does not walk" not in "\n".join(pane.rows()), "the form is empty again")
-    for typed, next_prompt in (("visit", "Enter Aspect"), ("1", "Enter tense"), ("1", "Enter voice"),
-                               ("p", "Negate Phrase? (Y/N)"), ("n", "Enter pronoun"),
-                               ("it", "Enter separable part"), ("", "syllable stressed? (Y/N)? ")):
-        answer(pane, typed, next_prompt)
+    answer_all(pane, (("visit", "Enter Aspect"), ("1", "Enter tense"), ("1", "Enter voice"),
+                      ("p", "Negate Phrase? (Y/N)"), ("n", "Enter pronoun"), ("it", "Enter separable part"),
+                      ("", "syllable stressed? (Y/N)? ")))
     answer(pane, "N", "it is visited", 4, 22)
     answer(pane, "", "Enter verb.", 55, 5)
     answer(pane, "", MENU_TITLE, 55, 2)
@@ -92,9 +95,8 @@ def construction_section(session):
 def tenses_section(session):
     pane = start_at_menu(session)
     answer(pane, "3", "Enter verb.", 55, 5)
-    for typed, next_prompt in (("give", "Enter Aspect"), ("2", "Enter voice"), ("a", "Negate Phrase? (Y/N)"),
-                               ("n", "Enter pronoun"), ("we", "Enter separable part")):
-        answer(pane, typed, next_prompt)
+    answer_all(pane, (("give", "Enter Aspect"), ("2", "Enter voice"), ("a", "Negate Phrase? (Y/N)"),
+                      ("n", "Enter pronoun"), ("we", "Enter separable part")))
     answer(pane, "Up", "we will be giving up", 14, 22)
     rows = pane.rows()
     check(rows[19][13:29] == "we are giving up", "the present on row 20", "\n".join(rows))
