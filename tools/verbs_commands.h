@@ -10,5 +10,7 @@ namespace zentrivo {
 
 int RunFormsCommand(std::span<const std::string_view> arguments);
 int RunPhraseCommand(std::span<const std::string_view> arguments);
+int RunTensesCommand(std::span<const std::string_view> arguments);
+int RunChartCommand(std::span<const std::string_view> arguments);
 
 }  // namespace zentrivo

@@ -82,4 +82,14 @@ void SetScriptedStressAnswer(std::optional<bool> stressed) {
 
 bool ScriptedStressAnswerWasMissing() { return answerMissing; }
 
+bool DecideStressForTool(const Word& verb, std::optional<bool> stressed) {
+  InstallScriptedStressAnswer();
+  SetScriptedStressAnswer(stressed);
+  FinalSyllableStressed = DecideFinalStress(verb);
+  if (!ScriptedStressAnswerWasMissing()) return true;
+  std::cerr << "zentrivo-verbs: the rules cannot tell whether the last syllable of \"" << verb
+            << "\" is stressed: give --stressed or --unstressed\n";
+  return false;
+}
+
 }  // namespace zentrivo
