@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "console/console.h"
 #include "console/drawing.h"
 
@@ -27,8 +28,6 @@ class DialogRestore {
   int row_;
 };
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 }  // namespace
 
 bool AskFinalStressOnScreen(const Word& /*verb*/) {
@@ -42,7 +41,7 @@ bool AskFinalStressOnScreen(const Word& /*verb*/) {
     MoveCursor(20, 7);
     WriteText("  syllable stressed? (Y/N)? ");
     const std::string line = ReadLine(1);
-    answer = line.empty() ? '\0' : UpperCase(line[0]);
+    answer = line.empty() ? '\0' : AsciiUpper(line[0]);
   } while (answer != 'Y' && answer != 'N');
   return answer == 'Y';
 }
