@@ -28,6 +28,7 @@ Usage: terminal_bytes.py --binary build/run/zentrivo --run-dir build/run
 
 import argparse
 import os
+import re
 import shlex
 import shutil
 import statistics
@@ -51,8 +52,12 @@ ITEM2_RESTORE = [(b"\r", "Return to exit  ", 55, 7)]
 SECTIONS = {"item 1 turn": (ITEM1_SETUP, ITEM1_TURN), "item 2 form restored": (ITEM2_SETUP, ITEM2_RESTORE)}
 
 
-def section_bytes(binary, run_dir, term, quiet, setup, steps):
-    """The bytes the terminal gets for the steps, after the banner, the menu and the setup."""
+# Cursor positioning: CUP, VPA, CHA, the relative moves, CR, LF and BS.
+CURSOR_MOVE = re.compile(rb"\x1b\[[0-9;]*[HfdGABCD]|[\r\n\x08]")
+
+
+def section_output(binary, run_dir, term, quiet, setup, steps):
+    """What the terminal gets for the steps, after the banner, the menu and the setup."""
     run = PtyRun(binary, run_dir, controlling=True, term=term)
     try:
         run.wait_for(b"Press Return")
@@ -60,7 +65,11 @@ def section_bytes(binary, run_dir, term, quiet, setup, steps):
         for keys, *_ in [(b"\r",)] + setup:
             run.write(keys)
             run.next_burst(quiet)
-        return sum(len(run.next_burst(quiet)) for keys, *_ in steps if run.write(keys) is None)
+        output = b""
+        for keys, *_ in steps:
+            run.write(keys)
+            output += run.next_burst(quiet)
+        return output
     finally:
         run.kill()
 
@@ -153,12 +162,15 @@ def main():
         print(f"  aim: echoed key < 32 bytes: {'met' if echo_ok else 'MISSED'} (largest {echo})")
         print(f"  aim: redraw <= full repaint: {'met' if redraw_ok else 'MISSED'} ({redraw} vs {repaint})")
         for name, steps in SECTIONS.items():
-            sent = [section_bytes(binary, args.run_dir, term, args.quiet, *steps) for _ in range(args.runs)]
+            outputs = [section_output(binary, args.run_dir, term, args.quiet, *steps) for _ in range(args.runs)]
+            sent = [len(output) for output in outputs]
+            moves = statistics.median(sum(len(m) for m in CURSOR_MOVE.findall(output)) for output in outputs)
             median = statistics.median(sent)
             count, glyph_bytes = cells[name]
-            print(f"  {name + ' (bytes)':30} {median:8.1f}  ({min(sent)}-{max(sent)}); {count} cells changed, their"
-                  f" glyphs {glyph_bytes} bytes in UTF-8: {median / count:.2f} bytes a cell,"
-                  f" {median / glyph_bytes:.2f} a glyph byte")
+            print(f"  {name + ' (bytes)':30} {median:8.1f}  ({min(sent)}-{max(sent)}), {moves:.0f} of them cursor moves")
+            print(f"    {count} cells changed, their glyphs {glyph_bytes} bytes in UTF-8: {median / count:.2f} bytes"
+                  f" a cell; without the cursor moves {(median - moves) / count:.2f} a cell,"
+                  f" {(median - moves) / glyph_bytes:.2f} a glyph byte")
     return 0 if ok else 1
 
 

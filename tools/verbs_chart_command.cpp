@@ -10,6 +10,7 @@
 #include "phrase/vocabulary.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
+#include "verb_lists/problem_text.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 
@@ -60,7 +61,7 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
     } else if (options.Current().starts_with("-") && options.Current().size() > 1) {
       return BadUsage("chart: unknown option " + std::string(options.Current()));
     } else {
-      if (entry) return BadUsage("chart takes one VERB, not \"" + std::string(options.Current()) + "\"");
+      if (entry) return BadUsage("chart takes one VERB, not " + Quoted(options.Current()));
       entry = options.Current();
       options.Skip();
     }
@@ -80,7 +81,7 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
     }
   }
   verb = NormaliseWord(verb);
-  if (verb.size() < 2) return BadUsage("the verb \"" + std::string(*entry) + "\" has fewer than two letters");
+  if (verb.size() < 2) return BadUsage("the verb " + Quoted(*entry) + " has fewer than two letters");
 
   if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
   if (!DecideStressForTool(verb, stressed)) return ExitBadUsage;
