@@ -19,6 +19,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import MENU_TITLE, NOT_FOUND, TIMEOUT, check, main, scenario  # noqa: E402
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
+
 INSTALLED_FILES = [
     "bin/zentrivo",
     "bin/zentrivo-verbs",
@@ -64,11 +67,17 @@ def new_folder(session, name):
     return folder
 
 
-def reach_menu_and_exit(session, command, folder):
-    """Starts command in folder, passes the banner and leaves from the menu."""
+def start_at_menu(session, command, folder):
+    """Starts command in folder and passes the banner."""
     pane = session.tmux.start(command, folder)
     pane.wait_for_text("Press Return ", 5, 22)
     pane.keys("Enter")
+    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane.wait_for_cursor(54, 23)
+    return pane
+
+
+def leave_from_the_menu(pane):
     pane.wait_for_text(MENU_TITLE, 55, 2)
     pane.wait_for_cursor(54, 23)
     pane.keys("X", "Enter")
@@ -76,6 +85,10 @@ def reach_menu_and_exit(session, command, folder):
     check(status == 0, f"X at the menu exits 0, got {status}")
     pane.check_shell_is_back("exit status 0")
     pane.close()
+
+
+def reach_menu_and_exit(session, command, folder):
+    leave_from_the_menu(start_at_menu(session, command, folder))
 
 
 def see_not_found(session, binary, folder):
@@ -100,10 +113,29 @@ def installs_every_file(session):
                           shallow=False), f"the installed {name} is the built one")
 
 
+def start_the_pform_quiz(pane):
+    """Item 4; returns the verb it asks about."""
+    pane.keys("4", "Enter")
+    pane.wait_for_text(QUIZ_INSTRUCTION, 3, 1, what="the P-form quiz, which needs averbs.dat")
+    pane.wait_for_cursor(5, 7)
+    return pane.rows()[2][19:].split()[0]
+
+
+def leave_from_the_quiz(pane):
+    pane.keys("Enter")  # an empty answer ends the quiz
+    leave_from_the_menu(pane)
+
+
 @scenario("the installed tutor starts from an empty folder")
 def installed_tutor_from_an_empty_folder(session):
     binary = os.path.join(prefix_of(session), "bin", "zentrivo")
-    reach_menu_and_exit(session, shlex.quote(binary), session.empty_dir)
+    # Its quiz draws from the installed quiz list.
+    with open(os.path.join(SOURCE_DIR, "data", "averbs.txt")) as f:
+        quiz_verbs = {line.split()[0].replace("*", "") for line in f if line.strip() and not line.startswith("#")}
+    pane = start_at_menu(session, shlex.quote(binary), session.empty_dir)
+    verb = start_the_pform_quiz(pane)
+    check(verb in quiz_verbs, f"the quiz asks about a verb of the installed list, not {verb!r}")
+    leave_from_the_quiz(pane)
     # As a shell finds it on the PATH, started by name.
     folder = new_folder(session, "by-name")
     reach_menu_and_exit(session, f"PATH={shlex.quote(os.path.dirname(binary))}:$PATH zentrivo", folder)
@@ -146,9 +178,31 @@ def own_lists_first(session):
     check(result.returncode == 0 and result.stdout.startswith("I goed\n"),
           f"phrase uses the folder's list, which has no go: {result.stdout!r} {result.stderr!r}")
 
-    # The tutor starts on the folder's list; one the folder holds but that
-    # cannot be read is reported, not replaced by the installed one.
-    reach_menu_and_exit(session, shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own)
+    # The tutor: a quiz on the folder's one quiz verb, judged by its strong
+    # verb list, where walk is strong.
+    with open(os.path.join(own, "averbs.txt"), "w") as f:
+        f.write("walk\n")
+    result = run([pack, "quiz", "averbs.txt", "averbs.dat"], cwd=own)
+    check(result.returncode == 0, f"zentrivo-pack quiz: {result.stderr}")
+    pane = start_at_menu(session, shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own)
+    check(start_the_pform_quiz(pane) == "walk", "the quiz asks about the folder's only quiz verb")
+    for answer, row in (("walks", 11), ("walking", 16)):
+        pane.keys("-l", answer)
+        pane.keys("Enter")
+        pane.wait_for_cursor(5, row)
+    pane.keys("-l", "walked")
+    pane.keys("Enter")
+    pane.wait_for_text("No, not walked.", 5, 15, what="walked judged wrong by the folder's strong verb list")
+    check("wolk" in pane.rows()[15], "the rule gives the folder's past stem", "\n".join(pane.rows()))
+    pane.keys("-l", "wolk")
+    pane.keys("Enter")
+    pane.wait_for_text("Press Return ", 5, 24)
+    pane.keys("Enter")
+    pane.wait_for_cursor(5, 7)
+    leave_from_the_quiz(pane)
+
+    # A list the folder holds but that cannot be read is reported, not
+    # replaced by the installed one.
     broken = new_folder(session, "broken-list")
     os.mkdir(os.path.join(broken, "sverbs.dat"))
     see_not_found(session, os.path.join(prefix, "bin", "zentrivo"), broken)
