@@ -53,7 +53,8 @@ struct StrongVerbList {
   std::size_t Size() const { return nodes.size(); }
 };
 
-// Filled once at start-up, read-only afterwards.
+// The strong verb list of the run, tree and search together: filled once at
+// start-up, read-only afterwards.
 extern StrongVerbList StrongVerbTree;
 
 // The word cut to 15 characters, then written backwards.

@@ -92,7 +92,7 @@ constexpr Piece NextLine = Kind::NextLine;
 using Condition = bool (*)(const Verb&);
 
 // The explanation's pieces as a row lists them: line1's, then NextLine and
-// line2's.
+// line2's. A line of more pieces than it holds does not compile.
 struct Explanation {
   constexpr Explanation() = default;
   constexpr Explanation(std::initializer_list<Piece> pieces) {
