@@ -258,7 +258,9 @@ class Writer {
   }
 
  private:
-  static constexpr BoundedString<Capacity> FullLength = [] {
+  // Not constexpr on purpose: a constant the optimiser can see is stored
+  // piece by piece, which costs more than one copy from memory.
+  static constinit inline BoundedString<Capacity> FullLength = [] {
     BoundedString<Capacity> full;
     while (full.size() < Capacity) full += ' ';
     return full;
