@@ -5,30 +5,9 @@
 #include "base/ascii.h"
 #include "console/console.h"
 #include "console/drawing.h"
+#include "panels/dialog_restore.h"
 
 namespace zentrivo {
-
-namespace {
-
-// Puts the caller's screen back however the panel is left, even when the
-// input ends while it waits.
-class DialogRestore {
- public:
-  DialogRestore() : column_(CursorColumn()), row_(CursorRow()) { SaveScreen(DialogSnapshot); }
-  ~DialogRestore() {
-    SetBackground(PcColour::Blue);
-    RestoreScreen(DialogSnapshot);
-    MoveCursor(column_, row_);
-  }
-  DialogRestore(const DialogRestore&) = delete;
-  DialogRestore& operator=(const DialogRestore&) = delete;
-
- private:
-  int column_;
-  int row_;
-};
-
-}  // namespace
 
 bool AskFinalStressOnScreen(const Word& /*verb*/) {
   const DialogRestore restore;
