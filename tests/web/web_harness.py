@@ -1,14 +1,19 @@
-"""A small WebSocket client for the tests: blocking, one connection, no
-extensions; enough to be a browser tab to zentrivo-web, and to be a bad one.
+"""What the zentrivo-web tests share: the server started on a free loopback
+port with its log collected, and a small WebSocket client (blocking, one
+connection, no extensions), enough to be a browser tab and to be a bad one.
 
-It decodes the server's screen messages into an 80x25 model of its own, the
-same way the page does, so tests can read rows and cells.
+The client decodes the server's screen messages into an 80x25 model of its
+own, the same way the page does, so tests can read rows and cells.
 """
 
 import base64
 import os
+import re
+import signal
 import socket
 import struct
+import subprocess
+import threading
 import time
 
 COLUMNS, ROWS = 80, 25
@@ -209,3 +214,63 @@ class Tab:
         for character in text:
             self.send_text("t" + character)
         self.send_text("kEnter")
+
+
+class Server:
+    """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
+
+    def __init__(self, binary, lists, *arguments):
+        self.process = subprocess.Popen(
+            [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.lines = []
+        self.changed = threading.Condition()
+        threading.Thread(target=self._collect, daemon=True).start()
+        line = self.wait_for_log(r"serving the tutor at http://127\.0\.0\.1:(\d+)/")
+        self.port = int(re.search(r":(\d+)/", line).group(1))
+
+    def _collect(self):
+        for line in self.process.stderr:
+            with self.changed:
+                self.lines.append(line.rstrip("\n"))
+                self.changed.notify_all()
+        with self.changed:
+            self.changed.notify_all()
+
+    def wait_for_log(self, pattern, timeout=30.0, after=0):
+        """The first log line from index after on that matches pattern."""
+        expression = re.compile(pattern)
+        deadline = time.monotonic() + timeout
+        with self.changed:
+            while True:
+                for line in self.lines[after:]:
+                    if expression.search(line):
+                        return line
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or (self.process.poll() is not None and not self.changed.wait(0.2)):
+                    raise TimeoutError(f"no log line like {pattern!r}:\n" + "\n".join(self.lines))
+                self.changed.wait(min(remaining, 0.5))
+
+    def session_pid(self, session):
+        line = self.wait_for_log(rf"session {session} started .*\(process (\d+),")
+        return int(re.search(r"\(process (\d+),", line).group(1))
+
+    def stop(self, timeout=20.0):
+        """SIGTERM; returns the exit status."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+
+
+def process_exists(pid):
+    """True while pid is a live process (a zombie counts as gone)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
