@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/strong_verb_file.h"
-#include "quiz/quiz_verb_record.h"
-#include "verb_list_text.h"
+#include "formats/quiz_verb_record.h"
+#include "formats/strong_verb_record.h"
+#include "verb_lists/verb_list_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "web/session_wire.h"
 
-#include "console/terminal_keys.h"
+#include "console/terminal/terminal_keys.h"
 
 namespace zentrivo {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
-#include "console/terminal_colours.h"
+#include "console/terminal/terminal_colours.h"
 
 namespace zentrivo {
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "lexicon/strong_verb_file.h"
@@ -50,11 +52,11 @@ class TutorTest : public ::testing::Test {
   static void ExpectClearedToGreyOnBlack() {
     for (int row = 1; row <= ScreenRows; ++row) {
       for (int column = 1; column <= ScreenColumns; ++column) {
-        ASSERT_EQ(CellAt(column, row), (Cell{' ', 0x07})) << column << "," << row;
+        ASSERT_EQ(CellAt(column, row), (Cell{' ', AttributeOf(PcColour::LightGrey, PcColour::Black)})) << column << "," << row;
       }
     }
-    EXPECT_EQ(CurrentForeground(), 7);
-    EXPECT_EQ(CurrentBackground(), 0);
+    EXPECT_EQ(CurrentForeground(), PcColour::LightGrey);
+    EXPECT_EQ(CurrentBackground(), PcColour::Black);
   }
 
   ScriptedConsole console;
@@ -63,13 +65,13 @@ class TutorTest : public ::testing::Test {
 };
 
 TEST_F(TutorTest, BannerIsABoxOnBlueWithTheReadingLine) {
-  SetForeground(2);
-  SetBackground(4);
+  SetForeground(PcColour::Green);
+  SetBackground(PcColour::Red);
   ShowBanner();
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/banner.txt"));
   for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(CellAt(1, row).character, 186);
-    EXPECT_EQ(CellAt(78, row).character, 186);
+    EXPECT_EQ(CellAt(1, row).character, DoubleVertical);
+    EXPECT_EQ(CellAt(78, row).character, DoubleVertical);
     EXPECT_EQ(CellAt(79, row).character, ' ') << "each banner line is 78 characters";
   }
   EXPECT_EQ(TextAt(22, 3, 50), "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)");
@@ -95,7 +97,7 @@ TEST_F(TutorTest, WaitsForReturnBelowTheBannerBeforeTheMenu) {
   EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
   EXPECT_EQ(TextAt(5, 22, 16), "Press Return abc");
   EXPECT_EQ(TextAt(5, 22, 44), "Press Return abc" + std::string(28, ' ')) << "the reading line is erased";
-  EXPECT_EQ(CellAt(5, 22).attribute, 0x1F);
+  EXPECT_EQ(CellAt(5, 22).attribute, AttributeOf(PcColour::White, PcColour::Blue));
   EXPECT_EQ(TextAt(22, 3, 11), "ALGORITHMIC");
 
   console.keys().TypeLine("").TypeLine("2").TypeLine("x");
@@ -108,7 +110,7 @@ TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
   EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
   EXPECT_EQ(TextAt(1, 1, 44), "File sverbs.dat not found.  Press Return. zz");
   EXPECT_EQ(TextAt(1, 2, 80), std::string(80, ' ')) << "the banner is cleared away";
-  EXPECT_EQ(CellAt(1, 1).attribute, 0x1F);
+  EXPECT_EQ(CellAt(1, 1).attribute, AttributeOf(PcColour::White, PcColour::Blue));
 
   bool menuCalled = false;
   static bool* called = &menuCalled;
@@ -119,6 +121,41 @@ TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
   EXPECT_FALSE(menuCalled) << "the menu never shows";
   EXPECT_EQ(console.keys().PendingKeys(), 2u) << "only the Return after the message is read";
   ExpectClearedToGreyOnBlack();
+}
+
+// Each display section from the menu and back: a whole turn, then an empty
+// line, and the menu is drawn again from scratch.
+TEST_F(TutorTest, TheDisplaySectionsRunFromTheMenuAndReturnToIt) {
+  WriteStrongVerbs({{"go", "went", "gone"}, {"give", "gave", "given"}});
+  struct Case {
+    const char* item;
+    std::vector<const char*> turn;
+    int column;
+    int row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1", {"go", ""}, 18, 9, "went"},
+      {"2", {"go", "1", "2", "a", "n", "he", ""}, 4, 22, "he went"},
+      {"3", {"give", "3", "a", "n", "we", "up"}, 14, 22, "we will have given up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("item ") + c.item);
+    ResetConsole();
+    console.keys().TypeLine("").TypeLine(c.item);
+    for (const char* line : c.turn) console.keys().TypeLine(line);
+    EXPECT_THROW(RunTutor(), EndOfInput);
+    EXPECT_EQ(TextAt(c.column, c.row, static_cast<int>(std::string(c.shown).size())), c.shown);
+
+    ResetConsole();
+    console.keys().TypeLine("").TypeLine(c.item);
+    for (const char* line : c.turn) console.keys().TypeLine(line);
+    // Item 1 waits for the next verb; items 2 and 3 for Return, then the next verb.
+    if (std::string(c.item) != "1") console.keys().TypeLine("");
+    console.keys().TypeLine("");
+    EXPECT_THROW(RunTutor(), EndOfInput);
+    EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu_prompt.txt"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+// "averbs.dat": 16-byte records, each one counted field holding a word that
+// may carry the stress marker '*'.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/bounded_string.h"
+#include "formats/counted_field.h"
+
+namespace zentrivo {
+
+constexpr const char* QuizVerbFileName = "averbs.dat";
+constexpr std::size_t QuizVerbRecordSize = CountedFieldSize;
+
+using QuizVerbRecord = std::array<std::uint8_t, QuizVerbRecordSize>;
+
+// A length byte above 15 reads as 15.
+Word DecodeQuizVerbRecord(const QuizVerbRecord& record);
+// Unused character bytes are written as zeros.
+QuizVerbRecord EncodeQuizVerbRecord(const Word& word);
+
+}  // namespace zentrivo

@@ -1,0 +1,206 @@
+#include "verb_lists/verb_list_check.h"
+
+#include <algorithm>
+#include <ostream>
+#include <map>
+#include <utility>
+
+#include "base/ascii.h"
+#include "lexicon/strong_verb_lookup.h"
+#include "rules/letter_classes.h"
+#include "rules/pform_rules.h"
+#include "rules/stress.h"
+#include "verb_lists/problem_text.h"
+
+namespace zentrivo {
+
+namespace {
+
+bool IsLowerCaseWord(std::string_view word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), IsAsciiLower);
+}
+
+std::vector<StrongVerb> VerbsOf(std::span<const StrongVerbLine> lines) {
+  std::vector<StrongVerb> verbs;
+  verbs.reserve(lines.size());
+  for (const StrongVerbLine& line : lines) verbs.push_back(line.verb);
+  return verbs;
+}
+
+// The rules read the strong list only through StrongVerbTree; while this
+// lives, that is the list under check.
+class ScopedStrongVerbTree {
+ public:
+  explicit ScopedStrongVerbTree(StrongVerbList& list) : list_(list) {
+    std::swap(StrongVerbTree, list_);
+  }
+  ~ScopedStrongVerbTree() { std::swap(StrongVerbTree, list_); }
+  ScopedStrongVerbTree(const ScopedStrongVerbTree&) = delete;
+  ScopedStrongVerbTree& operator=(const ScopedStrongVerbTree&) = delete;
+
+ private:
+  StrongVerbList& list_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckStrongVerbLines(const std::string& path,
+                                              std::span<const StrongVerbLine> verbs) {
+  std::vector<std::string> problems;
+  std::map<std::string, int, std::less<>> firstLine;  // stem -> line of the entry the tree keeps
+  std::vector<bool> checkLookup(verbs.size(), true);
+
+  for (std::size_t i = 0; i < verbs.size(); ++i) {
+    const StrongVerbLine& entry = verbs[i];
+    for (const Word* word : {&entry.verb.stem, &entry.verb.pastStem, &entry.verb.pastParticiple}) {
+      if (!IsLowerCaseWord(*word)) {
+        problems.push_back(Where(path, entry.line) + Quoted(*word) +
+                           " is not a word of lower-case letters");
+        checkLookup[i] = false;
+      }
+    }
+    const auto [first, added] = firstLine.emplace(entry.verb.stem.str(), entry.line);
+    if (!added) {
+      problems.push_back(Where(path, entry.line) + Quoted(entry.verb.stem) +
+                         " is listed already on line " + std::to_string(first->second));
+      checkLookup[i] = false;
+    }
+  }
+
+  StrongVerbList tree;
+  const std::vector<StrongVerb> all = VerbsOf(verbs);
+  FillStrongVerbTree(all, tree);
+
+  for (std::size_t i = 0; i < verbs.size(); ++i) {
+    if (!checkLookup[i]) continue;
+    const StrongVerbLine& entry = verbs[i];
+    const std::string_view stem = entry.verb.stem;
+
+    StrongVerb found;
+    if (LookupStrongVerb(stem, found, tree) && found.stem != entry.verb.stem) {
+      if (found.pastStem == entry.verb.pastStem &&
+          found.pastParticiple == entry.verb.pastParticiple) {
+        problems.push_back(Where(path, entry.line) + Quoted(stem) +
+                           " needs no entry: the list gives the same forms through " +
+                           Quoted(found.stem));
+        continue;
+      }
+      const std::string_view prefix = stem.substr(0, stem.size() - found.stem.size());
+      problems.push_back(
+          Where(path, entry.line) + Quoted(stem) + " looks up to " + Quoted(found.stem) +
+          " (line " + std::to_string(firstLine.find(found.stem.view())->second) +
+          ") through the prefix " + Quoted(prefix) + ": list it before " + Quoted(found.stem));
+      continue;
+    }
+
+    // An entry that ends in a later, shorter one without being it behind a
+    // prefix is never needed up there, and it hides the shorter one from
+    // prefixed words whose keys sort after its own.
+    for (std::size_t later = i + 1; later < verbs.size(); ++later) {
+      const std::string_view shorter = verbs[later].verb.stem;
+      if (shorter.empty() || shorter.size() >= stem.size() || !stem.ends_with(shorter)) continue;
+      if (IsSeparablePrefix(stem.substr(0, stem.size() - shorter.size()))) continue;
+      problems.push_back(Where(path, entry.line) + Quoted(stem) + " comes before " +
+                         Quoted(shorter) + " (line " + std::to_string(verbs[later].line) +
+                         "), which it ends in: list it after " + Quoted(shorter));
+    }
+
+    // Whether the list still gives these forms once the entry is gone; an
+    // entry that serves only because a shorter one is cut off is needed.
+    std::vector<StrongVerb> others = all;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+    StrongVerbList without;
+    FillStrongVerbTree(others, without);
+    StrongVerb through;
+    if (LookupStrongVerb(stem, through, without) && through.stem != entry.verb.stem &&
+        through.pastStem == entry.verb.pastStem &&
+        through.pastParticiple == entry.verb.pastParticiple) {
+      problems.push_back(Where(path, entry.line) + Quoted(stem) +
+                         " needs no entry: the list gives the same forms through " +
+                         Quoted(through.stem));
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> CheckQuizVerbLines(const std::string& path,
+                                            std::span<const QuizVerbLine> entries,
+                                            std::span<const StrongVerbLine> strongVerbs) {
+  std::vector<std::string> problems;
+  StrongVerbList tree;
+  FillStrongVerbTree(VerbsOf(strongVerbs), tree);
+  const ScopedStrongVerbTree scoped(tree);
+
+  std::map<std::string, int, std::less<>> firstLine;
+  for (const QuizVerbLine& entry : entries) {
+    const std::string_view text = entry.entry;
+    const std::string where = Where(path, entry.line);
+    const bool marked = text.ends_with('*');
+    const std::string_view stem = marked ? text.substr(0, text.size() - 1) : text;
+
+    if (!IsLowerCaseWord(stem)) {
+      if (stem.find('*') != std::string_view::npos || (marked && stem.empty())) {
+        problems.push_back(where + Quoted(text) +
+                           ": a '*' marks the stress only right after the last letter");
+      } else {
+        problems.push_back(where + Quoted(text) +
+                           " is not a word of lower-case letters with an optional '*'");
+      }
+      continue;
+    }
+    const auto [first, added] = firstLine.emplace(std::string(stem), entry.line);
+    if (!added) {
+      problems.push_back(where + Quoted(stem) + " is listed already on line " +
+                         std::to_string(first->second));
+    }
+    if (IsModalVerb(stem)) {
+      problems.push_back(where + Quoted(stem) +
+                         " is a modal verb, which has no P-forms to practise");
+    }
+    if (!marked) continue;
+
+    const Word bare(stem);
+    const auto length = static_cast<std::ptrdiff_t>(bare.size());
+    if (!DoublingCharacters.Contains(bare.at1(length)) || !Vowels.Contains(bare.at1(length - 1))) {
+      problems.push_back(where + Quoted(text) + ": the '*' doubles the last letter, and " +
+                         Quoted(stem) + " does not end in a vowel and a doubling consonant");
+      continue;
+    }
+    Word unmarked = bare;
+    if (DecideMarkedFinalStress(unmarked)) {
+      problems.push_back(where + Quoted(text) + ": the rules already take the last syllable of " +
+                         Quoted(stem) + " as stressed; drop the '*'");
+    }
+  }
+  return problems;
+}
+
+int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out) {
+  std::vector<std::string> problems;
+  std::vector<StrongVerbLine> strongVerbs;
+  std::vector<QuizVerbLine> quizVerbs;
+  if (!ReadStrongVerbText(strongPath, strongVerbs, problems)) {
+    out << "cannot read the strong verb list " << strongPath << "\n";
+    return 1;
+  }
+  if (!ReadQuizVerbText(quizPath, quizVerbs, problems)) {
+    out << "cannot read the quiz verb list " << quizPath << "\n";
+    return 1;
+  }
+  FillLetterClasses();
+  for (std::string& problem : CheckStrongVerbLines(strongPath, strongVerbs)) {
+    problems.push_back(std::move(problem));
+  }
+  for (std::string& problem : CheckQuizVerbLines(quizPath, quizVerbs, strongVerbs)) {
+    problems.push_back(std::move(problem));
+  }
+
+  for (const std::string& problem : problems) out << problem << "\n";
+  out << strongPath << ": " << strongVerbs.size() << " strong verbs; " << quizPath << ": "
+      << quizVerbs.size() << " quiz verbs; " << problems.size()
+      << (problems.size() == 1 ? " problem\n" : " problems\n");
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace zentrivo
