@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
@@ -53,7 +54,7 @@ void WriteOut(std::string& out) {
 }  // namespace
 
 int RunFormsCommand(std::span<const std::string_view> arguments) {
-  std::string strongList = StrongVerbFileName;
+  std::string strongList = FindListFile(StrongVerbFileName);
   OptionReader options(arguments);
   while (!options.Done()) {
     std::string_view value;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "formats/list_location.h"
+
 namespace zentrivo {
 
 bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
@@ -25,6 +27,6 @@ bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
   return true;
 }
 
-bool LoadStrongVerbs() { return LoadStrongVerbsFrom(StrongVerbFileName, StrongVerbTree); }
+bool LoadStrongVerbs() { return LoadStrongVerbsFrom(FindListFile(StrongVerbFileName), StrongVerbTree); }
 
 }  // namespace zentrivo

@@ -16,7 +16,7 @@ constexpr const char* StrongVerbFileName = "sverbs.dat";
 // tail is ignored. False when the file cannot be opened (the tree is then empty).
 [[nodiscard]] bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree);
 
-// Fills StrongVerbTree from "sverbs.dat" in the current directory.
+// Fills StrongVerbTree from "sverbs.dat", found as FindListFile finds it.
 [[nodiscard]] bool LoadStrongVerbs();
 
 }  // namespace zentrivo
