@@ -109,12 +109,11 @@ Key ConsoleKeyFor(const PageKey& key) {
     case PageKey::Name::Enter: return Key::Of(Key::Kind::Enter);
     case PageKey::Name::Backspace: return Key::Of(Key::Kind::Backspace);
     case PageKey::Name::Escape: return Key::Of(Key::Kind::Escape);
-    case PageKey::Name::Left:
-    case PageKey::Name::Right:
-    case PageKey::Name::Home:
-    case PageKey::Name::End:
-    case PageKey::Name::Delete:
-      return Key::Of(Key::Kind::Ignored);  // the console has no editing keys yet
+    case PageKey::Name::Left: return Key::Of(Key::Kind::Left);
+    case PageKey::Name::Right: return Key::Of(Key::Kind::Right);
+    case PageKey::Name::Home: return Key::Of(Key::Kind::Home);
+    case PageKey::Name::End: return Key::Of(Key::Kind::End);
+    case PageKey::Name::Delete: return Key::Of(Key::Kind::Delete);
   }
   return Key::Of(Key::Kind::Ignored);
 }
@@ -141,10 +140,18 @@ bool DecodeKeyPacket(std::string_view packet, std::vector<Key>& keys) {
         if (character < 32) return false;
         keys.push_back(Key::Char(character));
         break;
+      case Key::Kind::Control:
+        if (character >= 32) return false;
+        keys.push_back({kind, character});
+        break;
       case Key::Kind::Enter:
       case Key::Kind::Backspace:
       case Key::Kind::Escape:
-      case Key::Kind::Control:
+      case Key::Kind::Left:
+      case Key::Kind::Right:
+      case Key::Kind::Home:
+      case Key::Kind::End:
+      case Key::Kind::Delete:
       case Key::Kind::EndOfInput:
         keys.push_back(Key::Of(kind));
         break;

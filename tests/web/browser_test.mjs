@@ -144,7 +144,10 @@ async function Run(options, browser, url) {
   console.log("ok: a second tab shows its own banner while the first is in item 1");
 
   if (options.withItem1) {
-    await Type(first, "stop");
+    // Typed with an editing key on the way: "top", Home, "s".
+    await first.keyboard.type("top");
+    await first.keyboard.press("Home");
+    await Type(first, "s");
     const rules = await WaitForRows(first, Showing("Press Return for chart."), "the RULES screen");
     Check(rules[0].includes("RULES"), `the RULES title reads ${rules[0]}`);
     Check(rules.some((row) => row.includes("Normal default: add \"s\": stops")), "P2 of stop");

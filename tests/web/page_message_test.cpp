@@ -97,7 +97,12 @@ TEST(PageKeysTest, ReachTheTutorAsTheTerminalReadsThem) {
       {Named(Name::Escape), Key::Of(Key::Kind::Escape)},
       {Typed(8), Key::Of(Key::Kind::Backspace)},  // Ctrl-H
       {Typed(13), Key::Of(Key::Kind::Enter)},  // Ctrl-M
-      {Typed(1), Key::Of(Key::Kind::Control)},
+      {Named(Name::Left), Key::Of(Key::Kind::Left)},
+      {Named(Name::Right), Key::Of(Key::Kind::Right)},
+      {Named(Name::Home), Key::Of(Key::Kind::Home)},
+      {Named(Name::End), Key::Of(Key::Kind::End)},
+      {Named(Name::Delete), Key::Of(Key::Kind::Delete)},
+      {Typed(1), Key::Ctrl('a')},
       {Typed(3), Key::Of(Key::Kind::EndOfInput)},  // Ctrl-C ends the tutor, as in the terminal
   };
   for (const Case& c : cases) {
@@ -112,10 +117,13 @@ TEST(PageKeysTest, TravelToTheSessionAndBackUnchanged) {
   ASSERT_TRUE(ParsePageMessage("tst\xC3\xA9\xF0\x9F\x98\x80p", message));
   std::vector<Key> keys;
   ASSERT_TRUE(DecodeKeyPacket(EncodeKeyPacket(message), keys));
-  ASSERT_EQ(keys.size(), 4u) << "the emoji has no key";
-  EXPECT_EQ(keys[0].character, 's');
-  EXPECT_EQ(keys[2].character, 0x82);
-  EXPECT_EQ(keys[3].character, 'p');
+  EXPECT_EQ(keys, (std::vector<Key>{Key::Char('s'), Key::Char('t'), Key::Char(0x82), Key::Char('p')}))
+      << "the emoji has no key";
+  for (const char* frame : {"kLeft", "kDelete", "cw"}) {
+    ASSERT_TRUE(ParsePageMessage(frame, message));
+    ASSERT_TRUE(DecodeKeyPacket(EncodeKeyPacket(message), keys)) << frame;
+    EXPECT_EQ(keys, std::vector<Key>{ConsoleKeyFor(message.keys[0])}) << frame;
+  }
 }
 
 TEST(PageKeysTest, APacketTheServerDidNotBuildIsRefused) {
@@ -123,6 +131,7 @@ TEST(PageKeysTest, APacketTheServerDidNotBuildIsRefused) {
   EXPECT_FALSE(DecodeKeyPacket("", keys));
   EXPECT_FALSE(DecodeKeyPacket(std::string(1, static_cast<char>(Key::Kind::Enter)), keys)) << "odd length";
   EXPECT_FALSE(DecodeKeyPacket(std::string{static_cast<char>(Key::Kind::Character), 7}, keys)) << "control as text";
+  EXPECT_FALSE(DecodeKeyPacket(std::string{static_cast<char>(Key::Kind::Control), 'a'}, keys)) << "text as control";
   EXPECT_FALSE(DecodeKeyPacket(std::string{static_cast<char>(Key::Kind::Ignored), 0}, keys));
   EXPECT_FALSE(DecodeKeyPacket(std::string{42, 0}, keys)) << "no such kind";
   EXPECT_FALSE(DecodeKeyPacket(std::string(MaxKeyPacketBytes + 2, static_cast<char>(Key::Kind::Enter)), keys));
