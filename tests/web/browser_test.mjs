@@ -4,7 +4,7 @@
 //
 // Usage: node browser_test.mjs --server PATH --run-dir DIR [--screenshot PNG] [--with-item-1]
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
-// or puppeteer-core is missing.
+// or puppeteer-core is missing (1 under CI=true, where both must be there).
 
 import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
@@ -202,16 +202,17 @@ async function Run(options, browser, url) {
 
 async function Main() {
   const options = Arguments();
+  const missing = process.env.CI === "true" ? 1 : 77;
   if (!existsSync(options.chromium)) {
     console.log(`skipped: no Chromium at ${options.chromium}`);
-    return 77;
+    return missing;
   }
   let puppeteer;
   try {
     puppeteer = (await import("puppeteer-core")).default;
   } catch {
     console.log("skipped: puppeteer-core is not installed (npm ci in tests/web)");
-    return 77;
+    return missing;
   }
   const { server, url, log } = await StartServer(options);
   const profile = mkdtempSync(join(tmpdir(), "zentrivo-chromium-"));
