@@ -182,6 +182,30 @@ async function Run(options, browser, url) {
   await WaitForRows(first, Showing(BANNER_TITLE), "a new banner after Start again");
   console.log("ok: X ends the tutor, the page says so, and Start again gives a new tutor");
 
+  // A wrong quiz answer blinks where it goes wrong: blinking cyan, shown
+  // and hidden in turn.
+  await Type(first, "");
+  await WaitForRows(first, Showing(MENU_TITLE), "the menu of the new tutor");
+  await Type(first, "5");
+  await WaitForRows(first, Showing("Verb phrase quiz"), "the verb phrase quiz");
+  await Type(first, "zz");
+  await WaitForRows(first, (rows) => rows[19].includes("-- incorrect"), "the verdict on the wrong answer");
+  const looks = new Set();
+  for (let sample = 0; sample < 16; ++sample) {
+    const blinking = await first.evaluate(() =>
+      [...document.querySelectorAll("#screen > span.k")].map((cell) => {
+        const style = getComputedStyle(cell);
+        return { text: cell.textContent, classes: cell.className, animation: style.animationName, colour: style.color };
+      }),
+    );
+    Check(blinking.length > 0 && blinking.every((cell) => cell.classes.includes("f3") && cell.animation === "zentrivo-blink"),
+      `the blinking cells are ${JSON.stringify(blinking)}`);
+    looks.add(blinking[0].colour);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  Check(looks.has(CYAN) && looks.size === 2, `a blinking cell showed as ${[...looks].join(" and ")}`);
+  console.log("ok: the wrong part of a quiz answer blinks in cyan");
+
   // The page scales with the window and keeps the screen's shape.
   const shape = async () =>
     first.evaluate(() => {
