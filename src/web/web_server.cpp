@@ -469,12 +469,14 @@ void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
 void Session::OnProcessExit(beast::error_code error) {
   if (error == net::error::operation_aborted) return;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) {
+  const pid_t reaped = waitpid(pid_, &status, WNOHANG);
+  if (reaped == 0) {
     // Readable before the status is there should not happen; look again.
     exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
                           [self = shared_from_this()](beast::error_code next) { self->OnProcessExit(next); });
     return;
   }
+  if (reaped < 0) status = W_EXITCODE(1, 0);  // reaped elsewhere: its status is lost
   processExited_ = true;
   lingerTimer_.cancel();
   exitWatch_.close();
