@@ -153,6 +153,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void Send(std::string message);
   void WriteNext();
   void MaybeDone();
+  // What the end's log line adds for the teacher, beyond the page's reason.
+  void AddDetail(const std::string& detail) { detail_ += (detail_.empty() ? "" : "; ") + detail; }
 
   Server& server_;
   int id_ = 0;
@@ -179,6 +181,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool processExited_ = false;
   bool registered_ = false;
   std::string endReason_;
+  std::string detail_;
 };
 
 // Reads requests on one connection and answers them, until one becomes a
@@ -408,8 +411,10 @@ void Session::OnPageMessage(beast::error_code error, std::size_t size) {
   if (error) {
     pageGone_ = true;
     outgoing_.clear();
-    Finish(websocket::close_code::none,
-           error == websocket::error::closed ? "the page closed" : "the page's connection failed: " + error.message());
+    std::string why = "the page's connection failed: " + error.message();
+    if (error == websocket::error::closed) why = "the page closed";
+    if (error == net::error::eof || error == net::error::connection_reset) why = "the page went away without closing";
+    Finish(websocket::close_code::none, why);
     MaybeDone();
     return;
   }
@@ -457,7 +462,7 @@ void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
   }
   const std::string_view message(processBuffer_.data(), size);
   if ((processFlags_ & MSG_TRUNC) != 0 || !IsValidSessionMessage(message)) {
-    Log("session " + std::to_string(id_) + ": its process sent a broken screen");
+    AddDetail("its process sent a broken screen and was killed");
     kill(pid_, SIGKILL);
     Finish(websocket::close_code::internal_error, "The tutor stopped unexpectedly.");
     return;
@@ -481,9 +486,8 @@ void Session::OnProcessExit(beast::error_code error) {
   lingerTimer_.cancel();
   exitWatch_.close();
   if (!finishing_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    Log("session " + std::to_string(id_) + ": its process " +
-        (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
-                             : "exited with status " + std::to_string(WEXITSTATUS(status))));
+    AddDetail("its process " + (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                                                    : "exited with status " + std::to_string(WEXITSTATUS(status))));
     endReason_ = "The tutor stopped unexpectedly.";
   }
   ProcessGone();
@@ -519,8 +523,7 @@ void Session::Finish(websocket::close_code code, const std::string& reason) {
     lingerTimer_.expires_after(LingerTime);
     lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
       if (error || self->processExited_) return;
-      Log("session " + std::to_string(self->id_) + ": process " + std::to_string(self->pid_) +
-          " did not leave in time and was killed");
+      self->AddDetail("its process did not leave in time and was killed");
       kill(self->pid_, SIGKILL);
     });
   }
@@ -579,7 +582,8 @@ void Session::MaybeDone() {
   std::string reason = endReason_;
   if (!reason.empty() && reason.back() == '.') reason.pop_back();
   if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason);
+  Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason +
+      (detail_.empty() ? "" : " (" + detail_ + ")"));
   server_.Unregister(id_);
 }
 

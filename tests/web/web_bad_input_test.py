@@ -122,8 +122,9 @@ def a_killed_session_process_ends_only_its_session(server, witness, session):
     os.kill(pid, signal.SIGKILL)
     code, reason = tab.wait_for_close()
     check((code, reason) == (1011, "The tutor stopped unexpectedly."), f"the page was told {code} {reason!r}")
-    server.wait_for_log(rf"session {session}: its process was ended by signal 9")
     tab.close()
+    server.wait_for_log(rf"session {session} ended after \d+ s: the tutor stopped unexpectedly "
+                        r"\(its process was ended by signal 9\)")
     still_serving(witness, "o")
     print("ok: a session process killed under the server ends its session alone, and the page is told")
 
@@ -134,8 +135,8 @@ def a_lingering_session_process_is_killed(server, witness, session):
     os.kill(pid, signal.SIGSTOP)  # it can no longer leave by itself
     tab.close()
     closed = time.monotonic()
-    server.wait_for_log(rf"session {session}: process {pid} did not leave in time and was killed")
-    server.wait_for_log(rf"session {session} ended after")
+    server.wait_for_log(rf"session {session} ended after \d+ s: the page.* "
+                        r"\(its process did not leave in time and was killed\)")
     waited = time.monotonic() - closed
     check(not process_exists(pid), f"process {pid} is still there")
     check(2 <= waited < 10, f"the lingering process was killed after {waited:.1f} s")
