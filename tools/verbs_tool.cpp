@@ -1,7 +1,6 @@
 #include "verbs_tool.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include "lexicon/strong_verb_file.h"
@@ -43,12 +42,17 @@ bool OptionReader::Value(std::string_view name, std::string_view& value) {
 }
 
 bool LoadStrongVerbListForTool(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error) && LoadStrongVerbsFrom(path, StrongVerbTree)) {
-    return true;
+  switch (ReadStrongVerbList(path, StrongVerbTree)) {
+    case StrongVerbListLoad::Loaded:
+      return true;
+    case StrongVerbListLoad::CannotOpen:
+      std::cerr << "zentrivo-verbs: cannot read the strong verb list " << path << "\n";
+      return false;
+    case StrongVerbListLoad::TooManyRecords:
+      std::cerr << "zentrivo-verbs: the strong verb list " << path << " holds more than " << MaxStrongVerbRecords
+                << " verbs\n";
+      return false;
   }
-  StrongVerbTree.Clear();
-  std::cerr << "zentrivo-verbs: cannot read the strong verb list " << path << "\n";
   return false;
 }
 

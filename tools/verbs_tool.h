@@ -43,7 +43,7 @@ class OptionReader {
 };
 
 // Loads the list into StrongVerbTree; on failure prints a line naming the
-// file and returns false. A folder counts as unreadable.
+// file and returns false. Only a regular file is read.
 [[nodiscard]] bool LoadStrongVerbListForTool(const std::string& path);
 
 // The whole of standard input in one read.
