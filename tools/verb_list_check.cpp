@@ -188,18 +188,22 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
   return problems;
 }
 
-int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out) {
+int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out,
+                   std::ostream& errors) {
   std::vector<std::string> problems;
   std::vector<StrongVerbLine> strongVerbs;
   std::vector<QuizVerbLine> quizVerbs;
   if (!ReadStrongVerbText(strongPath, strongVerbs, problems)) {
-    out << "cannot read the strong verb list " << strongPath << "\n";
+    errors << "zentrivo-verbs: cannot read the strong verb list " << strongPath << "\n";
     return ExitDataError;
   }
   if (!ReadQuizVerbText(quizPath, quizVerbs, problems)) {
-    out << "cannot read the quiz verb list " << quizPath << "\n";
+    errors << "zentrivo-verbs: cannot read the quiz verb list " << quizPath << "\n";
     return ExitDataError;
   }
+  // A list cut to nothing parses without a problem on any line.
+  if (strongVerbs.empty()) problems.push_back(strongPath + ": no strong verbs in the list");
+  if (quizVerbs.empty()) problems.push_back(quizPath + ": no quiz verbs in the list");
   FillLetterClasses();
   for (std::string& problem : CheckStrongVerbLines(strongPath, strongVerbs)) {
     problems.push_back(std::move(problem));
@@ -220,7 +224,9 @@ int RunCheckCommand(std::span<const std::string_view> arguments) {
     std::cerr << "zentrivo-verbs: check needs SVERBS.TXT and AVERBS.TXT (try --help)\n";
     return ExitBadUsage;
   }
-  return CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout);
+  const int status = CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout, std::cerr);
+  std::cout.flush();
+  return std::cout ? status : ReportWriteFailure();
 }
 
 }  // namespace zentrivo

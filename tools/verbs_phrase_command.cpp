@@ -62,7 +62,7 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
   std::optional<std::string_view> verbText;
   std::string_view pronounText = "I";
   std::optional<std::string_view> modalText;
-  std::string_view separablePart;
+  std::optional<std::string_view> separablePart;
   bool stressedFlag = false;
   bool unstressedFlag = false;
 
@@ -120,7 +120,10 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
     return BadUsage("--modal is used only with --tense modal");
   }
   choice.pronoun = NormaliseWord(pronounText);
-  choice.separablePart = separablePart;
+  // An empty pronoun or part would leave a stray blank in the phrase.
+  if (choice.pronoun.empty()) return BadUsage("--pronoun needs a word, not " + Quoted(pronounText));
+  if (separablePart && separablePart->empty()) return BadUsage("--separable needs a word, not \"\"");
+  choice.separablePart = separablePart.value_or("");
 
   if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
 
@@ -146,7 +149,7 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
             << PhraseRulePattern(choice.negated, choice.active, choice.aspect, choice.tense)
             << (choice.separablePart.empty() ? "" : " (separable part)") << '\n';
   std::cout.flush();
-  return std::cout ? ExitOk : ExitDataError;
+  return std::cout ? ExitOk : ReportWriteFailure();
 }
 
 }  // namespace zentrivo

@@ -1,6 +1,8 @@
 #include "verbs_tool.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "lexicon/strong_verb_file.h"
@@ -56,13 +58,7 @@ bool LoadStrongVerbListForTool(const std::string& path) {
   return false;
 }
 
-std::string ReadAllStandardInput() {
-  std::string text;
-  char chunk[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, count);
-  return text;
-}
+
 
 namespace {
 

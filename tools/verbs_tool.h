@@ -3,6 +3,9 @@
 // What the zentrivo-verbs subcommands share: exit statuses, option reading,
 // loading the strong verb list, bulk input and the scripted stress answer.
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +49,14 @@ class OptionReader {
 // file and returns false. Only a regular file is read.
 [[nodiscard]] bool LoadStrongVerbListForTool(const std::string& path);
 
-// The whole of standard input in one read.
-std::string ReadAllStandardInput();
+// Prints why standard output could not be written (errno tells); returns
+// ExitDataError.
+inline int ReportWriteFailure() {
+  const int error = errno;
+  std::cerr << "zentrivo-verbs: cannot write the output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return ExitDataError;
+}
 
 // The stress question the tools install: answers as told, or, with no
 // answer given, records that it was needed and answers false.

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
   const std::string_view name = arguments[0];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp();
-    return ExitOk;
+    std::cout.flush();
+    return std::cout ? ExitOk : ReportWriteFailure();
   }
   for (const Subcommand& subcommand : Subcommands) {
     if (subcommand.name != name) continue;
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     for (std::string_view argument : rest) {
       if (argument == "--help") {
         std::cout << "usage:\n" << subcommand.usage;
-        return ExitOk;
+        std::cout.flush();
+        return std::cout ? ExitOk : ReportWriteFailure();
       }
     }
     FillLetterClasses();
