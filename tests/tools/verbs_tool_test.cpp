@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,8 +277,11 @@ TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
 }
 
 TEST_F(VerbsToolTest, AnUnreadableStrongListExitsOneNamingTheFile) {
+  // /dev/zero once spun for ever, and a FIFO blocked in its open.
+  ASSERT_EQ(mkfifo((folder_ / "fifo.dat").c_str(), 0600), 0);
   const char* const commands[] = {"forms --sverbs missing.dat", "phrase walk --sverbs missing.dat",
-                                  "forms --sverbs ."};
+                                  "forms --sverbs .",           "forms --sverbs /dev/zero",
+                                  "phrase walk --sverbs /dev/urandom", "forms --sverbs fifo.dat"};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     const ToolRun run = Run(command, "walk\n");
