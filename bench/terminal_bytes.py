@@ -11,102 +11,40 @@ type, the median over several runs of:
   - the bytes for a full repaint of the menu (forced by a resize).
 Aims: an echoed key under 32 bytes; a redraw no more than a full repaint.
 
-An output burst ends when the terminal stays quiet for --quiet seconds.
+An output burst ends when the terminal stays quiet for --quiet seconds. The
+pty is the end-to-end tests' own (tests/e2e/harness.py).
 
 Usage: terminal_bytes.py --binary build/run/zentrivo --run-dir build/run
 """
 
 import argparse
-import fcntl
 import os
-import select
-import signal
 import statistics
-import struct
-import subprocess
 import sys
-import termios
-import time
 
-COLUMNS, ROWS = 80, 25
-
-
-class Run:
-    def __init__(self, binary, run_dir, term):
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.slave = slave
-        env = dict(os.environ, TERM=term, LC_ALL="C.UTF-8")
-
-        def controlling_terminal():
-            os.setsid()
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-        self.started = time.monotonic()
-        self.process = subprocess.Popen([binary], cwd=run_dir, stdin=slave, stdout=slave, stderr=slave, env=env,
-                                        preexec_fn=controlling_terminal)
-
-    def read_until(self, marker, timeout=30.0):
-        """Reads until marker has been seen; returns (bytes, time marker was seen)."""
-        data = bytearray()
-        deadline = time.monotonic() + timeout
-        while marker not in data:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise RuntimeError(f"no {marker!r} in {len(data)} bytes")
-            ready, _, _ = select.select([self.master], [], [], left)
-            if ready:
-                data += os.read(self.master, 65536)
-        return data, time.monotonic()
-
-    def read_burst(self, quiet, timeout=30.0):
-        """Reads one burst of output: at least one byte, then quiet seconds of silence."""
-        data = bytearray()
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([self.master], [], [], quiet if data else deadline - time.monotonic())
-            if not ready:
-                if data:
-                    return bytes(data)
-                continue
-            data += os.read(self.master, 65536)
-        raise RuntimeError("the tutor sent nothing")
-
-    def write(self, data):
-        os.write(self.master, data)
-
-    def resize(self, columns, rows):
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
-
-    def finish(self):
-        self.write(b"X\r")
-        try:
-            self.process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.process.send_signal(signal.SIGTERM)
-            self.process.wait()
-        os.close(self.master)
-        os.close(self.slave)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from harness import COLUMNS, ROWS, PtyRun  # noqa: E402
 
 
 def measure(binary, run_dir, term, quiet):
-    run = Run(binary, run_dir, term)
+    run = PtyRun(binary, run_dir, controlling=True, term=term)
     try:
-        banner, seen = run.read_until(b"Press Return")
+        seen = run.arrival_of(run.wait_for(b"Press Return"))
         figures = {"start to Press Return (ms)": (seen - run.started) * 1000}
-        banner += run.read_burst(quiet) if select.select([run.master], [], [], quiet)[0] else b""
-        figures["banner paint (bytes)"] = len(banner)
+        figures["banner paint (bytes)"] = run.settle(quiet)
         run.write(b"\r")
-        figures["first menu paint (bytes)"] = len(run.read_burst(quiet))
+        figures["first menu paint (bytes)"] = len(run.next_burst(quiet))
         run.write(b"0")
-        figures["echoed key (bytes)"] = len(run.read_burst(quiet))
+        figures["echoed key (bytes)"] = len(run.next_burst(quiet))
         run.write(b"\r")
-        figures["menu redraw (bytes)"] = len(run.read_burst(quiet))
-        run.resize(COLUMNS + 1, ROWS)
-        figures["full menu repaint (bytes)"] = len(run.read_burst(quiet))
+        figures["menu redraw (bytes)"] = len(run.next_burst(quiet))
+        run.set_size(COLUMNS + 1, ROWS)
+        figures["full menu repaint (bytes)"] = len(run.next_burst(quiet))
+        run.write(b"X\r")
+        run.wait()
         return figures
     finally:
-        run.finish()
+        run.kill()
 
 
 def main():

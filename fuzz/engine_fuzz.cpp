@@ -11,7 +11,7 @@
 #include "fuzz_check.h"
 #include "lexicon/strong_verb_tree.h"
 #include "phrase/verb_phrase.h"
-#include "quiz/phrase_comparison.h"
+#include "phrase/phrase_comparison.h"
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"

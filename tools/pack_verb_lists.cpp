@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/quiz_verb_record.h"
 #include "lexicon/strong_verb_file.h"
-#include "quiz/quiz_verb_record.h"
 #include "verb_list_text.h"
 
 namespace {

@@ -17,7 +17,7 @@ struct ConsoleState {
   ScreenSnapshot memory;
   int column = 1;
   int row = 1;
-  std::uint8_t attribute = 0x1F;  // white on blue
+  std::uint8_t attribute = AttributeOf(PcColour::White, PcColour::Blue);
   TerminalBackend* backend = nullptr;
 };
 
@@ -26,13 +26,9 @@ ConsoleState& State() {
   return state;
 }
 
-std::size_t Offset(int column, int row) {
-  return 2 * (static_cast<std::size_t>(row - 1) * ScreenColumns + static_cast<std::size_t>(column - 1));
-}
-
 void PutCell(int column, int row, std::uint8_t character) {
   auto& state = State();
-  const std::size_t at = Offset(column, row);
+  const std::size_t at = ScreenSnapshot::Offset(column, row);
   state.memory.bytes[at] = character;
   state.memory.bytes[at + 1] = state.attribute;
 }
@@ -43,7 +39,7 @@ void BlankRow(int row) {
 
 void ScrollUp() {
   auto& bytes = State().memory.bytes;
-  const std::size_t rowBytes = 2 * ScreenColumns;
+  const std::size_t rowBytes = ScreenSnapshot::Offset(1, 2);
   std::memmove(bytes.data(), bytes.data() + rowBytes, bytes.size() - rowBytes);
   BlankRow(ScreenRows);
 }
@@ -75,7 +71,7 @@ TerminalBackend* CurrentTerminalBackend() { return State().backend; }
 
 void ResetConsole() {
   auto& state = State();
-  state.attribute = 0x1F;
+  state.attribute = AttributeOf(PcColour::White, PcColour::Blue);
   for (int row = 1; row <= ScreenRows; ++row) BlankRow(row);
   state.column = 1;
   state.row = 1;
@@ -115,8 +111,11 @@ void SetBackground(int colour) {
   state.attribute = static_cast<std::uint8_t>((state.attribute & 0x8F) | (value << 4));
 }
 
-int CurrentForeground() { return State().attribute & 0x8F; }
-int CurrentBackground() { return (State().attribute >> 4) & 0x07; }
+void SetForeground(PcColour colour) { SetForeground(static_cast<int>(colour)); }
+void SetBackground(PcColour colour) { SetBackground(static_cast<int>(colour)); }
+
+PcColour CurrentForeground() { return static_cast<PcColour>(State().attribute & 0x8F); }
+PcColour CurrentBackground() { return static_cast<PcColour>((State().attribute >> 4) & 0x07); }
 
 void WriteText(std::string_view text) {
   auto& state = State();
@@ -204,17 +203,14 @@ void PollTerminal() {
 void SaveScreen(ScreenSnapshot& snapshot) { snapshot = State().memory; }
 void RestoreScreen(const ScreenSnapshot& snapshot) { State().memory = snapshot; }
 
-Cell CellAt(int column, int row) {
-  const std::size_t at = Offset(column, row);
-  const auto& bytes = State().memory.bytes;
-  return {bytes[at], bytes[at + 1]};
-}
+Cell CellAt(int column, int row) { return State().memory.CellAt(column, row); }
 
 const ScreenSnapshot& ScreenMemory() { return State().memory; }
 
 std::string TextAt(int column, int row, int count) {
   std::string text;
-  std::size_t at = Offset(column, row);
+  if (!ScreenSnapshot::Contains(column, row)) return text;
+  std::size_t at = ScreenSnapshot::Offset(column, row);
   const auto& bytes = State().memory.bytes;
   for (int i = 0; i < count && at < bytes.size(); ++i, at += 2) text.push_back(static_cast<char>(bytes[at]));
   return text;

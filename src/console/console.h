@@ -5,6 +5,7 @@
 // the model and supplies keys; nothing else talks to the terminal.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -16,24 +17,74 @@ constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 constexpr int ScreenCells = ScreenColumns * ScreenRows;
 
-// The whole screen as the PC text mode lays it out in display memory: cells
-// in row order, each a code page 437 character byte then an attribute byte
-// (bits 0-3 foreground, 4-6 background, 7 blink).
-struct ScreenSnapshot {
-  std::array<std::uint8_t, 2 * ScreenCells> bytes{};
+// The PC's colours: 0-15 as foregrounds, 0-7 as backgrounds. Blink is the
+// flag a foreground adds to blink: Blinking(PcColour::Cyan) is 131.
+enum class PcColour : int {
+  Black = 0,
+  Blue = 1,
+  Green = 2,
+  Cyan = 3,
+  Red = 4,
+  Magenta = 5,
+  Brown = 6,
+  LightGrey = 7,
+  DarkGrey = 8,
+  LightBlue = 9,
+  LightGreen = 10,
+  LightCyan = 11,
+  LightRed = 12,
+  LightMagenta = 13,
+  Yellow = 14,
+  White = 15,
+  Blink = 128,
 };
 
-extern ScreenSnapshot DialogSnapshot;
-extern ScreenSnapshot SectionSnapshot;
+constexpr PcColour operator|(PcColour colour, PcColour flag) {
+  return static_cast<PcColour>(static_cast<int>(colour) | static_cast<int>(flag));
+}
+constexpr PcColour Blinking(PcColour colour) { return colour | PcColour::Blink; }
+
+// The attribute byte of a cell written in these colours (bits 0-3
+// foreground, 4-6 background, 7 blink).
+constexpr std::uint8_t AttributeOf(PcColour foreground, PcColour background) {
+  const int value = static_cast<int>(foreground);
+  return static_cast<std::uint8_t>((value & 0x0F) | (value >= 16 ? 0x80 : 0) |
+                                   ((static_cast<int>(background) & 0x07) << 4));
+}
 
 struct Cell {
   std::uint8_t character;
   std::uint8_t attribute;
-  int Foreground() const { return attribute & 0x0F; }
-  int Background() const { return (attribute >> 4) & 0x07; }
+  PcColour Foreground() const { return static_cast<PcColour>(attribute & 0x0F); }
+  PcColour Background() const { return static_cast<PcColour>((attribute >> 4) & 0x07); }
   bool Blink() const { return (attribute & 0x80) != 0; }
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// The whole screen as the PC text mode lays it out in display memory: cells
+// in row order, each a code page 437 character byte then an attribute byte.
+struct ScreenSnapshot {
+  std::array<std::uint8_t, 2 * ScreenCells> bytes{};
+
+  static constexpr bool Contains(int column, int row) {
+    return column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
+  }
+  // Where the cell's character byte is; its attribute byte follows. Only for
+  // positions on the screen.
+  static constexpr std::size_t Offset(int column, int row) {
+    return 2 * (static_cast<std::size_t>(row - 1) * ScreenColumns + static_cast<std::size_t>(column - 1));
+  }
+  // The cell at (column, row), 1-based; Cell{0, 0}, which nothing draws,
+  // for a position outside the screen.
+  Cell CellAt(int column, int row) const {
+    if (!Contains(column, row)) return Cell{0, 0};
+    const std::size_t at = Offset(column, row);
+    return {bytes[at], bytes[at + 1]};
+  }
+};
+
+extern ScreenSnapshot DialogSnapshot;
+extern ScreenSnapshot SectionSnapshot;
 
 // A key as the console sees it. Characters are already code page 437 bytes.
 struct Key {
@@ -79,11 +130,14 @@ void ClearLineEnd();
 void MoveCursor(int column, int row);
 int CursorColumn();
 int CursorRow();
-// 16 or more gives (value mod 16) blinking.
+// As numbers, 16 or more gives (value mod 16) blinking, and a background
+// counts mod 8.
 void SetForeground(int colour);
 void SetBackground(int colour);
-int CurrentForeground();  // 0-15, plus 128 when blinking
-int CurrentBackground();  // 0-7
+void SetForeground(PcColour colour);
+void SetBackground(PcColour colour);
+PcColour CurrentForeground();  // 0-15, with Blink when blinking
+PcColour CurrentBackground();  // 0-7
 // Writes at the cursor with wrap and scroll; bytes 7, 8, 10 and 13 act as
 // bell, backspace, line feed and carriage return.
 void WriteText(std::string_view text);
@@ -99,6 +153,7 @@ void PollTerminal();
 void SaveScreen(ScreenSnapshot& snapshot);
 void RestoreScreen(const ScreenSnapshot& snapshot);
 
+// The cell at (column, row) on the screen; Cell{0, 0} outside it.
 Cell CellAt(int column, int row);
 const ScreenSnapshot& ScreenMemory();
 // Text of cells from (column, row) on, count cells, as stored bytes.

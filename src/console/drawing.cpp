@@ -4,45 +4,33 @@
 #include <string>
 #include <string_view>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 
 namespace zentrivo {
 
 namespace {
 
-constexpr char DoubleDownRight = '\xC9';   // ╔
-constexpr char DoubleDownLeft = '\xBB';    // ╗
-constexpr char DoubleUpRight = '\xC8';     // ╚
-constexpr char DoubleUpLeft = '\xBC';      // ╝
-constexpr char DoubleVertical = '\xBA';    // ║
-constexpr char DoubleHorizontal = '\xCD';  // ═
-constexpr char SingleHorizontal = '\xC4';  // ─
-constexpr char DoubleTeeRight = '\xCC';    // ╠
-constexpr char DoubleTeeLeft = '\xB9';     // ╣
-constexpr char MixedTeeRight = '\xC7';     // ╟
-constexpr char MixedTeeLeft = '\xB6';      // ╢
-constexpr char DoubleTeeDown = '\xCB';     // ╦
-constexpr char DoubleTeeUp = '\xCA';       // ╩
-
 // Runs are cut from constants rather than built cell by cell.
-const std::string DoubleRun(79, DoubleHorizontal);
-const std::string SingleRun(79, SingleHorizontal);
+const std::string DoubleRun(79, DoubleHorizontal.byte);
+const std::string SingleRun(79, SingleHorizontal.byte);
 const std::string BlankRun(78, ' ');
 
 std::string_view Run(const std::string& constant, int count) {
   return std::string_view(constant).substr(0, static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(constant.size()))));
 }
 
-void Put(int column, int row, char c) {
+void Put(int column, int row, const BoxGlyph& glyph) {
   MoveCursor(column, row);
-  WriteText(std::string_view(&c, 1));
+  WriteText(glyph.Text());
 }
 
-void DrawDivider(int left, int row, int right, char opening, const std::string& run, char closing) {
+void DrawDivider(int left, int row, int right, const BoxGlyph& opening, const std::string& run,
+                 const BoxGlyph& closing) {
   MoveCursor(left, row);
-  WriteText(std::string_view(&opening, 1));
+  WriteText(opening.Text());
   WriteText(Run(run, right - left - 1));
-  WriteText(std::string_view(&closing, 1));
+  WriteText(closing.Text());
 }
 
 }  // namespace
@@ -61,7 +49,7 @@ void DrawDoubleDivider(int left, int row, int right) {
 }
 
 void DrawSingleDivider(int left, int row, int right) {
-  DrawDivider(left, row, right, MixedTeeRight, SingleRun, MixedTeeLeft);
+  DrawDivider(left, row, right, DoubleVerticalSingleRight, SingleRun, DoubleVerticalSingleLeft);
 }
 
 void DrawColumnDivider(int column, int top, int bottom) {
@@ -71,7 +59,7 @@ void DrawColumnDivider(int column, int top, int bottom) {
 }
 
 void DrawFrame(int left, int top, int right, int bottom) {
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   Put(left, top, DoubleDownRight);
   Put(left, bottom, DoubleUpRight);
   MoveCursor(left + 1, top);
@@ -84,11 +72,11 @@ void DrawFrame(int left, int top, int right, int bottom) {
     Put(left, row, DoubleVertical);
     Put(right, row, DoubleVertical);
   }
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void DrawPanel(int left, int top, int right, int bottom) {
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   Put(left - 1, top - 1, DoubleDownRight);
   Put(left - 1, bottom + 1, DoubleUpRight);
   MoveCursor(left, top - 1);
@@ -100,9 +88,9 @@ void DrawPanel(int left, int top, int right, int bottom) {
   for (int row = top; row <= bottom; ++row) {
     Put(left - 1, row, DoubleVertical);
     WriteText(Run(BlankRun, right - left + 1));
-    WriteText(std::string_view(&DoubleVertical, 1));
+    WriteText(DoubleVertical.Text());
   }
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 }  // namespace zentrivo

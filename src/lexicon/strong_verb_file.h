@@ -1,27 +1,18 @@
 #pragma once
 
-// "sverbs.dat": 48-byte records of three length-prefixed strings of capacity
-// 15 (stem, past stem, past participle), back to back, no header.
+// "sverbs.dat" read into the strong verb tree; its records are those of
+// formats/strong_verb_record.h.
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "formats/strong_verb_record.h"
 #include "lexicon/strong_verb_tree.h"
 
 namespace zentrivo {
 
 constexpr const char* StrongVerbFileName = "sverbs.dat";
-constexpr std::size_t StrongVerbRecordSize = 48;
-
-using StrongVerbRecord = std::array<std::uint8_t, StrongVerbRecordSize>;
-
-// A length byte above 15 reads as 15; only the counted characters are kept.
-StrongVerb DecodeStrongVerbRecord(const StrongVerbRecord& record);
-// Unused character bytes are written as zeros.
-StrongVerbRecord EncodeStrongVerbRecord(const StrongVerb& verb);
 
 // Far above any real list (the English strong verbs are a few hundred), and
 // low enough that the most lopsided tree a list can build still loads in a

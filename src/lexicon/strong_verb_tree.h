@@ -15,16 +15,9 @@
 #include <vector>
 
 #include "base/bounded_string.h"
+#include "formats/strong_verb_record.h"
 
 namespace zentrivo {
-
-// One strong verb: its stem, past stem and past participle.
-struct StrongVerb {
-  Word stem;
-  Word pastStem;
-  Word pastParticiple;
-  friend bool operator==(const StrongVerb&, const StrongVerb&) = default;
-};
 
 struct StrongVerbNode {
   Word key;  // the stem written backwards

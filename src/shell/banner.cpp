@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "rules/letter_classes.h"
@@ -33,9 +34,12 @@ constexpr std::array<PlacedText, 15> BannerTexts = {{
 }};
 
 std::string BannerLine(int row) {
-  if (row == 1) return "\xC9" + std::string(BannerWidth - 2, '\xCD') + "\xBB";
-  if (row == 24) return "\xC8" + std::string(BannerWidth - 2, '\xCD') + "\xBC";
-  std::string line = "\xBA" + std::string(BannerWidth - 2, ' ') + "\xBA";
+  auto edge = [](const BoxGlyph& left, char fill, const BoxGlyph& right) {
+    return left.byte + std::string(BannerWidth - 2, fill) + right.byte;
+  };
+  if (row == 1) return edge(DoubleDownRight, DoubleHorizontal.byte, DoubleDownLeft);
+  if (row == 24) return edge(DoubleUpRight, DoubleHorizontal.byte, DoubleUpLeft);
+  std::string line = edge(DoubleVertical, ' ', DoubleVertical);
   for (const auto& text : BannerTexts) {
     if (text.row == row) line.replace(static_cast<std::size_t>(text.column - 1), text.text.size(), text.text);
   }
@@ -45,8 +49,8 @@ std::string BannerLine(int row) {
 }  // namespace
 
 void ShowBanner() {
-  SetForeground(15);
-  SetBackground(1);
+  SetForeground(PcColour::White);
+  SetBackground(PcColour::Blue);
   // The PC chose between two display memories here; the console has one model.
   FillLetterClasses();
   ClearScreen();

@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "console/console.h"
-#include "console/ncurses_terminal.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/ncurses_terminal.h"
+#include "console/terminal/terminal_signals.h"
 #include "shell/tutor.h"
 
 namespace {

@@ -59,8 +59,8 @@ int HexDigit(char c) {
 }
 
 void Dispatch(std::int16_t number, const MenuEntries& entries) {
-  auto call = [](void (*entry)()) {
-    if (entry != nullptr) entry();
+  auto call = [](const std::function<void()>& entry) {
+    if (entry) entry();
   };
   switch (number) {
     case 1:
@@ -76,7 +76,7 @@ void Dispatch(std::int16_t number, const MenuEntries& entries) {
       call(entries.pFormQuiz);
       break;
     default:
-      if (number >= 5 && number <= 24 && entries.verbPhraseQuiz != nullptr) {
+      if (number >= 5 && number <= 24 && entries.verbPhraseQuiz) {
         entries.verbPhraseQuiz(static_cast<std::int16_t>(number - 4));
       }
   }
@@ -114,14 +114,14 @@ std::int16_t MenuNumber(std::string_view selection) {
 void DrawMainMenu() {
   ClearScreen();
   DrawFrame(2, 1, 79, 25);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawSingleDivider(2, 7, 79);
   DrawSingleDivider(2, 3, 79);
-  SetForeground(15);
+  SetForeground(PcColour::White);
   WriteAt(Headings);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   WriteAt(Entries);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void RunMainMenu(const MenuEntries& entries) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace zentrivo {
@@ -8,11 +9,11 @@ namespace zentrivo {
 // The sections and quizzes the menu hands the screen to. An entry that is
 // not set is not offered yet: selecting it only redraws the menu.
 struct MenuEntries {
-  void (*pFormSection)() = nullptr;                 // 1
-  void (*phraseConstructionSection)() = nullptr;    // 2
-  void (*phraseTensesSection)() = nullptr;          // 3
-  void (*pFormQuiz)() = nullptr;                    // 4
-  void (*verbPhraseQuiz)(std::int16_t) = nullptr;   // 5-24, given the item minus 4
+  std::function<void()> pFormSection;                 // 1
+  std::function<void()> phraseConstructionSection;    // 2
+  std::function<void()> phraseTensesSection;          // 3
+  std::function<void()> pFormQuiz;                    // 4
+  std::function<void(std::int16_t)> verbPhraseQuiz;   // 5-24, given the item minus 4
 };
 
 // The selection read as a signed number: leading blanks, an optional sign,

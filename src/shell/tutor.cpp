@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "lexicon/strong_verb_file.h"
+#include "panels/stress_panel.h"
 #include "rules/stress.h"
-#include "rules/stress_panel.h"
 #include "shell/banner.h"
 #include "shell/main_menu.h"
 
@@ -16,8 +16,8 @@ namespace zentrivo {
 namespace {
 
 void ExitSequence() {
-  SetForeground(7);
-  SetBackground(0);
+  SetForeground(PcColour::LightGrey);
+  SetBackground(PcColour::Black);
   ClearScreen();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/scripted_backend.h"
@@ -9,7 +10,8 @@
 namespace zentrivo {
 namespace {
 
-constexpr std::uint8_t WhiteOnBlue = 0x1F;
+constexpr std::uint8_t WhiteOnBlue = AttributeOf(PcColour::White, PcColour::Blue);
+constexpr std::uint8_t GreyOnBlack = AttributeOf(PcColour::LightGrey, PcColour::Black);
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -29,14 +31,14 @@ TEST_F(ConsoleTest, WritingWrapsPastColumn80AndScrollsBelowRow25) {
   WriteText("top");
   MoveCursor(1, 25);
   WriteText("bottom");
-  SetBackground(0);
+  SetBackground(PcColour::Black);
   MoveCursor(80, 25);
   WriteText("Z");  // the last cell: the screen scrolls as the cursor leaves it
   EXPECT_EQ(TextAt(1, 24, 6), "bottom");
   EXPECT_EQ(CellAt(80, 24).character, 'Z');
   EXPECT_NE(TextAt(1, 1, 3), "top");
   // The new bottom row is blank in the current colours.
-  EXPECT_EQ(CellAt(1, 25), (Cell{' ', 0x0F}));
+  EXPECT_EQ(CellAt(1, 25), (Cell{' ', AttributeOf(PcColour::White, PcColour::Black)}));
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 25);
 }
@@ -73,39 +75,75 @@ TEST_F(ConsoleTest, PositionsOutsideTheScreenLeaveTheCursorWhereItWas) {
   }
 }
 
+TEST_F(ConsoleTest, CellsOutsideTheScreenReadAsNothingDrawn) {
+  MoveCursor(1, 1);
+  WriteText(std::string(ScreenColumns, 'a'));
+  MoveCursor(1, ScreenRows);
+  WriteText(std::string(ScreenColumns - 1, 'z'));
+  const ScreenSnapshot& screen = ScreenMemory();
+  for (const auto& [column, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}, {-5, 3}, {80, 26}}) {
+    SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+    EXPECT_EQ(CellAt(column, row), (Cell{0, 0}));
+    EXPECT_EQ(screen.CellAt(column, row), (Cell{0, 0}));
+    EXPECT_EQ(TextAt(column, row, 3), "");
+  }
+  EXPECT_EQ(screen.CellAt(80, 1), (Cell{'a', WhiteOnBlue}));
+  EXPECT_EQ(screen.CellAt(79, 25), (Cell{'z', WhiteOnBlue}));
+  EXPECT_EQ(screen.CellAt(80, 25), (Cell{' ', WhiteOnBlue}));
+  EXPECT_EQ(TextAt(78, 25, 5), "zz ") << "a text stops at the end of the screen";
+}
+
 TEST_F(ConsoleTest, ColoursAndBlink) {
-  SetBackground(1);
-  SetForeground(131);
+  SetBackground(PcColour::Blue);
+  SetForeground(Blinking(PcColour::Cyan));
   MoveCursor(1, 1);
   WriteText("b");
-  EXPECT_EQ(CellAt(1, 1).Foreground(), 3);
+  EXPECT_EQ(CellAt(1, 1).Foreground(), PcColour::Cyan);
   EXPECT_TRUE(CellAt(1, 1).Blink());
-  EXPECT_EQ(CellAt(1, 1).Background(), 1);
-  EXPECT_EQ(CurrentForeground(), 131);
-  SetForeground(18);  // 16 or more: value mod 16, blinking
-  EXPECT_EQ(CurrentForeground(), 128 + 2);
-  SetForeground(15);
-  SetBackground(13);
-  EXPECT_EQ(CurrentForeground(), 15);
-  EXPECT_EQ(CurrentBackground(), 5);
+  EXPECT_EQ(CellAt(1, 1).Background(), PcColour::Blue);
+  EXPECT_EQ(CellAt(1, 1).attribute, AttributeOf(Blinking(PcColour::Cyan), PcColour::Blue));
+  EXPECT_EQ(static_cast<int>(CurrentForeground()), 131);
+}
+
+TEST_F(ConsoleTest, ColourNumbersCountModSixteenWithBlinkAndModEightBehind) {
+  struct Case {
+    int foreground;
+    int background;
+    PcColour shownForeground;
+    PcColour shownBackground;
+  };
+  const Case cases[] = {
+      {3, 1, PcColour::Cyan, PcColour::Blue},
+      {131, 1, Blinking(PcColour::Cyan), PcColour::Blue},
+      {18, 0, PcColour::Green | PcColour::Blink, PcColour::Black},  // 16 or more: mod 16, blinking
+      {15, 13, PcColour::White, PcColour::Magenta},
+      {7, -1, PcColour::LightGrey, PcColour::LightGrey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.foreground) + " on " + std::to_string(c.background));
+    SetForeground(c.foreground);
+    SetBackground(c.background);
+    EXPECT_EQ(CurrentForeground(), c.shownForeground);
+    EXPECT_EQ(CurrentBackground(), c.shownBackground);
+  }
 }
 
 TEST_F(ConsoleTest, ClearingUsesTheCurrentColours) {
   MoveCursor(1, 3);
   WriteText(std::string(80, 'x'));
-  SetForeground(7);
-  SetBackground(0);
+  SetForeground(PcColour::LightGrey);
+  SetBackground(PcColour::Black);
   MoveCursor(70, 3);
   ClearLineEnd();
   EXPECT_EQ(CellAt(69, 3), (Cell{'x', WhiteOnBlue}));
-  EXPECT_EQ(CellAt(70, 3), (Cell{' ', 0x07}));
-  EXPECT_EQ(CellAt(80, 3), (Cell{' ', 0x07}));
+  EXPECT_EQ(CellAt(70, 3), (Cell{' ', GreyOnBlack}));
+  EXPECT_EQ(CellAt(80, 3), (Cell{' ', GreyOnBlack}));
   EXPECT_EQ(CursorColumn(), 70);
   ClearScreen();
   EXPECT_EQ(CursorColumn(), 1);
   EXPECT_EQ(CursorRow(), 1);
   for (int row = 1; row <= ScreenRows; ++row) {
-    for (int column = 1; column <= ScreenColumns; ++column) ASSERT_EQ(CellAt(column, row), (Cell{' ', 0x07}));
+    for (int column = 1; column <= ScreenColumns; ++column) ASSERT_EQ(CellAt(column, row), (Cell{' ', GreyOnBlack}));
   }
 }
 
@@ -132,14 +170,14 @@ TEST_F(ConsoleTest, ReadLineKeepsTheFirstCharactersUntrimmed) {
 }
 
 TEST_F(ConsoleTest, ReadLineEchoesAndErasesOnTheScreen) {
-  SetForeground(14);
+  SetForeground(PcColour::Yellow);
   MoveCursor(10, 4);
   keys().Type("abcd\b\b");
   keys().Press(Key::Of(Key::Kind::Ignored));
   keys().TypeLine("Z");
   EXPECT_EQ(ReadLine(50), "abZ");
   EXPECT_EQ(TextAt(10, 4, 5), "abZ  ");
-  EXPECT_EQ(CellAt(10, 4).Foreground(), 14);
+  EXPECT_EQ(CellAt(10, 4).Foreground(), PcColour::Yellow);
   EXPECT_EQ(CursorColumn(), 1) << "Enter moves to the next row";
   EXPECT_EQ(CursorRow(), 5);
   EXPECT_GE(keys().Presents(), 7) << "the screen is presented before every key";
@@ -175,7 +213,7 @@ TEST_F(ConsoleTest, EndOfInputEndsTheWaitInsteadOfSpinning) {
 
 TEST_F(ConsoleTest, SaveAndRestoreMoveTheWholeScreenAndNothingElse) {
   MoveCursor(3, 3);
-  SetForeground(12);
+  SetForeground(PcColour::LightRed);
   WriteText("before");
   ScreenSnapshot saved;
   SaveScreen(saved);
@@ -183,25 +221,20 @@ TEST_F(ConsoleTest, SaveAndRestoreMoveTheWholeScreenAndNothingElse) {
   RestoreScreen(saved);
   EXPECT_EQ(ScreenMemory().bytes, saved.bytes);
   EXPECT_EQ(CursorColumn(), column);
-  EXPECT_EQ(CurrentForeground(), 12);
+  EXPECT_EQ(CurrentForeground(), PcColour::LightRed);
 
-  SetBackground(4);
+  SetBackground(PcColour::Red);
   ClearScreen();
   MoveCursor(40, 20);
   RestoreScreen(saved);
   EXPECT_EQ(ScreenMemory().bytes, saved.bytes);
   EXPECT_EQ(TextAt(3, 3, 6), "before");
-  EXPECT_EQ(CellAt(3, 3).attribute, 0x1C);
+  EXPECT_EQ(CellAt(3, 3).attribute, AttributeOf(PcColour::LightRed, PcColour::Blue));
   EXPECT_EQ(CursorColumn(), 40) << "restoring does not move the cursor";
-  EXPECT_EQ(CurrentBackground(), 4) << "nor change the colours";
+  EXPECT_EQ(CurrentBackground(), PcColour::Red) << "nor change the colours";
 }
 
 TEST(Cp437, EveryByteShowsAsAPrintableGlyph) {
-  EXPECT_EQ(Cp437ToUnicode(201), U'\u2554');  // ╔
-  EXPECT_EQ(Cp437ToUnicode(205), U'\u2550');  // ═
-  EXPECT_EQ(Cp437ToUnicode(186), U'\u2551');  // ║
-  EXPECT_EQ(Cp437ToUnicode(199), U'\u255F');  // ╟
-  EXPECT_EQ(Cp437ToUnicode(206), U'\u256C');  // ╬
   EXPECT_EQ(Cp437ToUnicode(1), U'\u263A');    // ☺
   EXPECT_EQ(Cp437ToUnicode(7), U'\u2022');    // •, not the bell
   EXPECT_EQ(Cp437ToUnicode(10), U'\u25D9');
@@ -214,18 +247,44 @@ TEST(Cp437, EveryByteShowsAsAPrintableGlyph) {
   }
 }
 
+// Every named glyph against the character the screens mean by it.
+TEST(Cp437, BoxGlyphsShowAsTheirLines) {
+  const std::pair<BoxGlyph, char32_t> glyphs[] = {
+      {DoubleDownRight, U'\u2554'},             {DoubleDownLeft, U'\u2557'},
+      {DoubleUpRight, U'\u255A'},               {DoubleUpLeft, U'\u255D'},
+      {DoubleHorizontal, U'\u2550'},            {DoubleVertical, U'\u2551'},
+      {DoubleTeeRight, U'\u2560'},              {DoubleTeeLeft, U'\u2563'},
+      {DoubleTeeDown, U'\u2566'},               {DoubleTeeUp, U'\u2569'},
+      {DoubleCross, U'\u256C'},                 {DoubleVerticalSingleRight, U'\u255F'},
+      {DoubleVerticalSingleLeft, U'\u2562'},    {DoubleVerticalSingleCross, U'\u256B'},
+      {DoubleHorizontalSingleCross, U'\u256A'}, {DoubleHorizontalSingleDown, U'\u2564'},
+      {DoubleHorizontalSingleUp, U'\u2567'},    {SingleHorizontalDoubleDown, U'\u2565'},
+      {SingleHorizontalDoubleUp, U'\u2568'},    {SingleHorizontal, U'\u2500'},
+      {SingleVertical, U'\u2502'},              {SingleCross, U'\u253C'},
+      {SingleTeeDown, U'\u252C'},               {SingleTeeUp, U'\u2534'},
+      {SingleTeeRight, U'\u251C'},              {SingleTeeLeft, U'\u2524'},
+      {SingleDownRight, U'\u250C'},             {SingleDownLeft, U'\u2510'},
+      {SingleUpRight, U'\u2514'},               {SingleUpLeft, U'\u2518'},
+  };
+  for (const auto& [glyph, shown] : glyphs) {
+    EXPECT_EQ(Cp437ToUnicode(glyph), shown) << "byte " << int{glyph};
+    EXPECT_EQ(glyph.Text().size(), 1u);
+    EXPECT_EQ(static_cast<std::uint8_t>(glyph.Text()[0]), glyph);
+  }
+}
+
 TEST(Cp437, TypedCharactersMapBackWhereCodePage437HasThem) {
   EXPECT_EQ(UnicodeToCp437(U'a'), 'a');
   EXPECT_EQ(UnicodeToCp437(U'\u00E9'), 130);  // é
   EXPECT_EQ(UnicodeToCp437(U'\u00FC'), 129);  // ü
-  EXPECT_EQ(UnicodeToCp437(U'\u2554'), 201);
+  EXPECT_EQ(UnicodeToCp437(U'\u2554'), DoubleDownRight);
   EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);  // €
   EXPECT_EQ(UnicodeToCp437(U'\u263A'), -1) << "control glyphs are not typed characters";
   EXPECT_EQ(UnicodeToCp437(0x1B), -1);
   for (int byte = 128; byte < 255; ++byte) {
     EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(byte))), byte);
   }
-  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD"), "\u2554\u2550");
+  EXPECT_EQ(Cp437ToUtf8(std::string{DoubleDownRight.byte, DoubleHorizontal.byte}), "\u2554\u2550");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/quiz_verb_record.h"
 #include "lexicon/strong_verb_file.h"
 #include "lexicon/strong_verb_tree.h"
-#include "quiz/quiz_verb_record.h"
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/list_file.h"
+#include "formats/list_file.h"
 #include "lexicon/strong_verb_file.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "lexicon/strong_verb_tree.h"

@@ -66,27 +66,6 @@ TEST(CompareKeys, ByUnsignedCodeThenShorterFirst) {
   EXPECT_LT(CompareKeys("z", "\xE9"), 0) << "characters compare unsigned";
 }
 
-TEST(StrongVerbRecord, RoundTripsAndCapsTheLengthByte) {
-  const StrongVerb stand{"stand", "stood", "stood"};
-  const auto record = EncodeStrongVerbRecord(stand);
-  EXPECT_EQ(record[0], 5);
-  EXPECT_EQ(record[16], 5);
-  EXPECT_EQ(record[32], 5);
-  EXPECT_EQ(DecodeStrongVerbRecord(record), stand);
-
-  StrongVerbRecord wild{};
-  wild[0] = 20;  // more than the field holds: read as its 15 stored characters
-  for (int i = 1; i <= 15; ++i) wild[i] = static_cast<std::uint8_t>('a' + i - 1);
-  wild[16] = 2;
-  wild[17] = 'x';
-  wild[18] = 'y';
-  wild[19] = 'z';  // beyond the length: not part of the word
-  const StrongVerb verb = DecodeStrongVerbRecord(wild);
-  EXPECT_EQ(verb.stem, "abcdefghijklmno");
-  EXPECT_EQ(verb.pastStem, "xy");
-  EXPECT_EQ(verb.pastParticiple, "");
-}
-
 TEST_F(StrongVerbFileTest, MissingFileFailsWithAnEmptyTree) {
   StrongVerbList tree;
   FillStrongVerbTree(std::vector<StrongVerb>{{"go", "went", "gone"}}, tree);

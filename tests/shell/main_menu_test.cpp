@@ -27,38 +27,36 @@ TEST(MenuNumber, ReadsTheSelectionAsASignedNumber) {
   }
 }
 
-// Records which entry the menu called, and scribbles over the screen the way
-// a section does, so that the redraw shows. Sections leave white on blue.
-std::vector<std::string> calls;
-
-void Record(const std::string& what) {
-  calls.push_back(what);
-  SetForeground(4);
-  ClearScreen();
-  WriteText("section screen");
-  SetForeground(15);
-}
-
-MenuEntries RecordingEntries() {
-  MenuEntries entries;
-  entries.pFormSection = [] { Record("pforms"); };
-  entries.phraseConstructionSection = [] { Record("construction"); };
-  entries.phraseTensesSection = [] { Record("tenses"); };
-  entries.pFormQuiz = [] { Record("pform quiz"); };
-  entries.verbPhraseQuiz = [](std::int16_t variant) { Record("phrase quiz " + std::to_string(variant)); };
-  return entries;
-}
-
+// Entries that record which one the menu called, and scribble over the
+// screen the way a section does, so that the redraw shows. Sections leave
+// white on blue.
 class MainMenuTest : public ::testing::Test {
  protected:
-  void SetUp() override { calls.clear(); }
+  MenuEntries RecordingEntries() {
+    auto record = [this](const std::string& what) {
+      calls.push_back(what);
+      SetForeground(PcColour::Red);
+      ClearScreen();
+      WriteText("section screen");
+      SetForeground(PcColour::White);
+    };
+    MenuEntries entries;
+    entries.pFormSection = [record] { record("pforms"); };
+    entries.phraseConstructionSection = [record] { record("construction"); };
+    entries.phraseTensesSection = [record] { record("tenses"); };
+    entries.pFormQuiz = [record] { record("pform quiz"); };
+    entries.verbPhraseQuiz = [record](std::int16_t variant) { record("phrase quiz " + std::to_string(variant)); };
+    return entries;
+  }
+
   ScriptedConsole console;
+  std::vector<std::string> calls;
 };
 
 TEST_F(MainMenuTest, DrawsEveryEntryWhereItBelongs) {
   DrawMainMenu();
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu.txt"));
-  EXPECT_EQ(CurrentForeground(), 15);
+  EXPECT_EQ(CurrentForeground(), PcColour::White);
 }
 
 TEST_F(MainMenuTest, DispatchesEachSelectionAndStopsOnlyOnXAlone) {

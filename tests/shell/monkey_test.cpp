@@ -77,8 +77,9 @@ class MonkeyBackend : public TerminalBackend {
     if (column != CursorColumn() || row != CursorRow() || &screen != &ScreenMemory()) {
       failure_ = "the terminal is shown something other than the model";
     }
-    const int foreground = CurrentForeground();
-    if ((foreground & 0x70) != 0 || CurrentBackground() < 0 || CurrentBackground() > 7) {
+    const int foreground = static_cast<int>(CurrentForeground());
+    const int background = static_cast<int>(CurrentBackground());
+    if ((foreground & 0x70) != 0 || background < 0 || background > 7) {
       failure_ = "the current colours are out of range";
     }
   }
@@ -243,7 +244,7 @@ TEST_P(MonkeyTest, EveryKeyLeavesASoundScreenAndTheTutorEndsOnX) {
     }
     SetTerminalBackend(nullptr);
     EXPECT_GT(monkey.reads.load(), KeysPerRun() / 2) << "the keys were read";
-    EXPECT_EQ(CurrentForeground(), 7) << "the exit sequence ran";
+    EXPECT_EQ(CurrentForeground(), PcColour::LightGrey) << "the exit sequence ran";
   }
 }
 

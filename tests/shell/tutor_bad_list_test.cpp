@@ -116,7 +116,7 @@ TEST_P(TutorUnusableListTest, IsReportedOnTheFirstLineAndTheTutorEnds) {
   RunTutor(entries);
   EXPECT_FALSE(sectionRan);
   EXPECT_EQ(backend_.PendingKeys(), 2u) << "only the Return after the message is read";
-  EXPECT_EQ(CurrentForeground(), 7) << "the exit sequence ran";
+  EXPECT_EQ(CurrentForeground(), PcColour::LightGrey) << "the exit sequence ran";
   // The message itself, as it stood at the wait for Return.
   ScriptedBackend probe;
   ResetConsole();

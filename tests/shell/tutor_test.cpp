@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "lexicon/strong_verb_file.h"
@@ -50,11 +51,11 @@ class TutorTest : public ::testing::Test {
   static void ExpectClearedToGreyOnBlack() {
     for (int row = 1; row <= ScreenRows; ++row) {
       for (int column = 1; column <= ScreenColumns; ++column) {
-        ASSERT_EQ(CellAt(column, row), (Cell{' ', 0x07})) << column << "," << row;
+        ASSERT_EQ(CellAt(column, row), (Cell{' ', AttributeOf(PcColour::LightGrey, PcColour::Black)})) << column << "," << row;
       }
     }
-    EXPECT_EQ(CurrentForeground(), 7);
-    EXPECT_EQ(CurrentBackground(), 0);
+    EXPECT_EQ(CurrentForeground(), PcColour::LightGrey);
+    EXPECT_EQ(CurrentBackground(), PcColour::Black);
   }
 
   ScriptedConsole console;
@@ -63,13 +64,13 @@ class TutorTest : public ::testing::Test {
 };
 
 TEST_F(TutorTest, BannerIsABoxOnBlueWithTheReadingLine) {
-  SetForeground(2);
-  SetBackground(4);
+  SetForeground(PcColour::Green);
+  SetBackground(PcColour::Red);
   ShowBanner();
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/banner.txt"));
   for (int row = 2; row <= 23; ++row) {
-    EXPECT_EQ(CellAt(1, row).character, 186);
-    EXPECT_EQ(CellAt(78, row).character, 186);
+    EXPECT_EQ(CellAt(1, row).character, DoubleVertical);
+    EXPECT_EQ(CellAt(78, row).character, DoubleVertical);
     EXPECT_EQ(CellAt(79, row).character, ' ') << "each banner line is 78 characters";
   }
   EXPECT_EQ(TextAt(22, 3, 50), "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)");
@@ -95,7 +96,7 @@ TEST_F(TutorTest, WaitsForReturnBelowTheBannerBeforeTheMenu) {
   EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
   EXPECT_EQ(TextAt(5, 22, 16), "Press Return abc");
   EXPECT_EQ(TextAt(5, 22, 44), "Press Return abc" + std::string(28, ' ')) << "the reading line is erased";
-  EXPECT_EQ(CellAt(5, 22).attribute, 0x1F);
+  EXPECT_EQ(CellAt(5, 22).attribute, AttributeOf(PcColour::White, PcColour::Blue));
   EXPECT_EQ(TextAt(22, 3, 11), "ALGORITHMIC");
 
   console.keys().TypeLine("").TypeLine("2").TypeLine("x");
@@ -108,7 +109,7 @@ TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
   EXPECT_THROW(RunTutor(MenuEntries{}), EndOfInput);
   EXPECT_EQ(TextAt(1, 1, 44), "File sverbs.dat not found.  Press Return. zz");
   EXPECT_EQ(TextAt(1, 2, 80), std::string(80, ' ')) << "the banner is cleared away";
-  EXPECT_EQ(CellAt(1, 1).attribute, 0x1F);
+  EXPECT_EQ(CellAt(1, 1).attribute, AttributeOf(PcColour::White, PcColour::Blue));
 
   bool menuCalled = false;
   static bool* called = &menuCalled;

@@ -1,4 +1,4 @@
-#include "console/terminal_size.h"
+#include "console/terminal/terminal_size.h"
 
 #include <algorithm>
 

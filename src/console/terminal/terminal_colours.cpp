@@ -1,4 +1,4 @@
-#include "console/terminal_colours.h"
+#include "console/terminal/terminal_colours.h"
 
 #include <algorithm>
 #include <array>

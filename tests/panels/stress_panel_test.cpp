@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "console/scripted_backend.h"
+#include "panels/stress_panel.h"
 #include "rules/stress.h"
-#include "rules/stress_panel.h"
 #include "support/golden_screen.h"
 
 namespace zentrivo {
@@ -39,11 +39,11 @@ class StressPanelTest : public ::testing::Test {
       SetBackground(row % 8);
       WriteText(std::string(row == ScreenRows ? 79 : 80, static_cast<char>('A' + row)));
     }
-    SetForeground(3);
-    SetBackground(1);
+    SetForeground(PcColour::Cyan);
+    SetBackground(PcColour::Blue);
     MoveCursor(5, 24);
     WriteText("Verb: ");
-    SetForeground(15);
+    SetForeground(PcColour::White);
     WriteText("visit");
     before = ScreenMemory();
   }
@@ -92,8 +92,8 @@ TEST_F(StressPanelTest, AsksUntilYOrNAndLeavesTheScreenAsItWas) {
     EXPECT_TRUE(ScreenMemory().bytes == before.bytes) << testing::GoldenDump(ScreenMemory());
     EXPECT_EQ(CursorColumn(), 16);
     EXPECT_EQ(CursorRow(), 24);
-    EXPECT_EQ(CurrentBackground(), 1);
-    EXPECT_EQ(CurrentForeground(), 15);
+    EXPECT_EQ(CurrentBackground(), PcColour::Blue);
+    EXPECT_EQ(CurrentForeground(), PcColour::White);
     EXPECT_TRUE(DialogSnapshot.bytes == before.bytes);
     // Each question waits at the end of its second line, on a clean panel.
     ASSERT_EQ(backend.screens.size(), FirstWaitOf(c.answers, c.answers.size()));
@@ -112,9 +112,8 @@ TEST_F(StressPanelTest, ThePanelOverTheCallersScreen) {
   // Typed text echoes inside the panel...
   ASSERT_EQ(backend.screens.size(), 8u);
   const ScreenSnapshot& typed = backend.screens[5];
-  const std::size_t at = 2 * ((7 - 1) * ScreenColumns + (48 - 1));
   std::string echoed;
-  for (int i = 0; i < 5; ++i) echoed += static_cast<char>(typed.bytes[at + 2 * i]);
+  for (int column = 48; column < 53; ++column) echoed += static_cast<char>(typed.CellAt(column, 7).character);
   EXPECT_EQ(echoed, "maybe");
   // ...and the panel is drawn afresh over it for the next question.
   EXPECT_TRUE(testing::MatchesGolden(std::string(ZENTRIVO_TEST_DIR) + "/golden/stress_question.txt",
@@ -127,7 +126,7 @@ TEST_F(StressPanelTest, RestoresTheScreenWhenTheInputEnds) {
   EXPECT_TRUE(ScreenMemory().bytes == before.bytes);
   EXPECT_EQ(CursorColumn(), 16);
   EXPECT_EQ(CursorRow(), 24);
-  EXPECT_EQ(CurrentBackground(), 1);
+  EXPECT_EQ(CurrentBackground(), PcColour::Blue);
 }
 
 TEST_F(StressPanelTest, InstalledAsTheStressQuestion) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/terminal_size.h"
+#include "console/terminal/terminal_size.h"
 
 namespace zentrivo {
 namespace {

@@ -1,17 +1,19 @@
 #pragma once
 
-// "averbs.dat": 16-byte records, each one length-prefixed word of capacity 15
-// that may carry the stress marker '*'.
+// "averbs.dat": 16-byte records, each one counted field holding a word that
+// may carry the stress marker '*'.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/bounded_string.h"
+#include "formats/counted_field.h"
 
 namespace zentrivo {
 
 constexpr const char* QuizVerbFileName = "averbs.dat";
-constexpr std::size_t QuizVerbRecordSize = 16;
+constexpr std::size_t QuizVerbRecordSize = CountedFieldSize;
 
 using QuizVerbRecord = std::array<std::uint8_t, QuizVerbRecordSize>;
 

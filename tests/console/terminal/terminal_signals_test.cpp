@@ -12,7 +12,7 @@
 #include <string>
 #include <stdexcept>
 
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace zentrivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/ncurses_terminal.h"
+#include "console/terminal/ncurses_terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -18,10 +18,10 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/terminal_colours.h"
-#include "console/terminal_glyphs.h"
-#include "console/terminal_keys.h"
-#include "console/terminal_size.h"
+#include "console/terminal/terminal_colours.h"
+#include "console/terminal/terminal_glyphs.h"
+#include "console/terminal/terminal_keys.h"
+#include "console/terminal/terminal_size.h"
 
 namespace zentrivo {
 
@@ -45,9 +45,11 @@ struct Look {
   bool known = false;
 };
 
+// Rows counted from 0, as curses counts them.
 bool RowsEqual(const ScreenSnapshot& a, const ScreenSnapshot& b, int row) {
-  const std::size_t rowBytes = 2 * ScreenColumns;
-  return std::memcmp(a.bytes.data() + row * rowBytes, b.bytes.data() + row * rowBytes, rowBytes) == 0;
+  const std::size_t start = ScreenSnapshot::Offset(1, row + 1);
+  const std::size_t rowBytes = ScreenSnapshot::Offset(1, row + 2) - start;
+  return std::memcmp(a.bytes.data() + start, b.bytes.data() + start, rowBytes) == 0;
 }
 
 // What endwin would send to leave the screen as it found it, worked out in
@@ -148,9 +150,9 @@ struct NcursesTerminal::State {
   void PutRow(int row) {
     std::array<cchar_t, ScreenColumns + 1> line{};
     for (int column = 0; column < ScreenColumns; ++column) {
-      const std::size_t at = 2 * static_cast<std::size_t>(row * ScreenColumns + column);
-      const Glyph& glyph = glyphs[model.bytes[at]];
-      const Look& look = LookFor(model.bytes[at + 1]);
+      const Cell cell = model.CellAt(column + 1, row + 1);
+      const Glyph& glyph = glyphs[cell.character];
+      const Look& look = LookFor(cell.attribute);
       const wchar_t text[2] = {glyph.character, L'\0'};
       setcchar(&line[static_cast<std::size_t>(column)], text, glyph.attributes | look.attributes, look.pair, nullptr);
     }

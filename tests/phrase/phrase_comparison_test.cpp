@@ -1,4 +1,4 @@
-#include "quiz/phrase_comparison.h"
+#include "phrase/phrase_comparison.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "console/terminal_colours.h"
+#include "console/terminal/terminal_colours.h"
 
 namespace zentrivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "lexicon/list_file.h"
+#include "formats/list_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

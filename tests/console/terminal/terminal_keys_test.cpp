@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/terminal_keys.h"
+#include "console/terminal/terminal_keys.h"
 
 namespace zentrivo {
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "console/console.h"
-#include "console/terminal_signals.h"
+#include "console/terminal/terminal_signals.h"
 
 namespace zentrivo {
 

@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "console/terminal_glyphs.h"
+#include "console/box_glyphs.h"
+#include "console/terminal/terminal_glyphs.h"
 
 namespace zentrivo {
 namespace {
@@ -13,12 +14,15 @@ TEST(FallbackGlyphTest, FramesKeepTheirShapeInLineDrawing) {
     char line;
   };
   const Case cases[] = {
-      {201, 'l'}, {187, 'k'}, {200, 'm'}, {188, 'j'},  // double corners
-      {205, 'q'}, {186, 'x'},                          // double lines
-      {204, 't'}, {185, 'u'}, {203, 'w'}, {202, 'v'}, {206, 'n'},  // double junctions
-      {199, 't'}, {182, 'u'}, {196, 'q'},  // the single divider across a double frame
-      {218, 'l'}, {191, 'k'}, {192, 'm'}, {217, 'j'}, {179, 'x'}, {197, 'n'},
-      {213, 'l'}, {214, 'l'}, {184, 'k'}, {183, 'k'}, {207, 'v'}, {210, 'w'},
+      {DoubleDownRight, 'l'}, {DoubleDownLeft, 'k'}, {DoubleUpRight, 'm'}, {DoubleUpLeft, 'j'},
+      {DoubleHorizontal, 'q'}, {DoubleVertical, 'x'},
+      {DoubleTeeRight, 't'}, {DoubleTeeLeft, 'u'}, {DoubleTeeDown, 'w'}, {DoubleTeeUp, 'v'}, {DoubleCross, 'n'},
+      // the single divider across a double frame
+      {DoubleVerticalSingleRight, 't'}, {DoubleVerticalSingleLeft, 'u'}, {SingleHorizontal, 'q'},
+      {SingleDownRight, 'l'}, {SingleDownLeft, 'k'}, {SingleUpRight, 'm'}, {SingleUpLeft, 'j'},
+      {SingleVertical, 'x'}, {SingleCross, 'n'},
+      {DoubleHorizontalSingleUp, 'v'}, {SingleHorizontalDoubleDown, 'w'},
+      {213, 'l'}, {214, 'l'}, {184, 'k'}, {183, 'k'},  // ╒ ╓ ╕ ╖
       {176, 'a'}, {219, '0'}, {248, 'f'}, {241, 'g'}, {24, '-'}, {25, '.'}, {26, '+'}, {27, ','},
   };
   for (const Case& c : cases) {

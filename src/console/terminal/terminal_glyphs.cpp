@@ -1,4 +1,4 @@
-#include "console/terminal_glyphs.h"
+#include "console/terminal/terminal_glyphs.h"
 
 #include <array>
 #include <string_view>

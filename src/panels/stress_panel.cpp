@@ -1,4 +1,4 @@
-#include "rules/stress_panel.h"
+#include "panels/stress_panel.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ class DialogRestore {
  public:
   DialogRestore() : column_(CursorColumn()), row_(CursorRow()) { SaveScreen(DialogSnapshot); }
   ~DialogRestore() {
-    SetBackground(1);
+    SetBackground(PcColour::Blue);
     RestoreScreen(DialogSnapshot);
     MoveCursor(column_, row_);
   }
@@ -33,7 +33,7 @@ char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32)
 
 bool AskFinalStressOnScreen(const Word& /*verb*/) {
   const DialogRestore restore;
-  SetBackground(5);
+  SetBackground(PcColour::Magenta);
   char answer = '\0';
   do {
     DrawPanel(20, 6, 60, 8);
