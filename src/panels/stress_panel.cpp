@@ -4,28 +4,11 @@
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "panels/dialog_restore.h"
 
 namespace zentrivo {
 
 namespace {
-
-// Puts the caller's screen back however the panel is left, even when the
-// input ends while it waits.
-class DialogRestore {
- public:
-  DialogRestore() : column_(CursorColumn()), row_(CursorRow()) { SaveScreen(DialogSnapshot); }
-  ~DialogRestore() {
-    SetBackground(PcColour::Blue);
-    RestoreScreen(DialogSnapshot);
-    MoveCursor(column_, row_);
-  }
-  DialogRestore(const DialogRestore&) = delete;
-  DialogRestore& operator=(const DialogRestore&) = delete;
-
- private:
-  int column_;
-  int row_;
-};
 
 char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

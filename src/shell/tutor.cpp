@@ -7,7 +7,12 @@
 #include "console/drawing.h"
 #include "lexicon/strong_verb_file.h"
 #include "panels/stress_panel.h"
+#include "quiz/pform_quiz.h"
+#include "quiz/verb_phrase_quiz.h"
 #include "rules/stress.h"
+#include "sections/phrase_construction_section.h"
+#include "sections/phrase_tenses_section.h"
+#include "sections/pform_section.h"
 #include "shell/banner.h"
 #include "shell/main_menu.h"
 
@@ -34,7 +39,13 @@ void ReportListProblem(std::string_view problem) {
 
 MenuEntries TutorMenuEntries() {
   // Sections and quizzes join the menu here as they are built.
-  return MenuEntries{};
+  MenuEntries entries;
+  entries.pFormSection = RunPFormSection;
+  entries.phraseConstructionSection = RunPhraseConstructionSection;
+  entries.phraseTensesSection = RunPhraseTensesSection;
+  entries.pFormQuiz = [] { RunPFormQuiz(); };
+  entries.verbPhraseQuiz = [](std::int16_t variant) { RunVerbPhraseQuiz(variant); };
+  return entries;
 }
 
 void RunTutor(const MenuEntries& entries) {

@@ -22,6 +22,9 @@
 
 #include "console/console.h"
 #include "lexicon/strong_verb_tree.h"
+#include "quiz/pform_quiz.h"
+#include "quiz/quiz_verb_list.h"
+#include "quiz/verb_phrase_quiz.h"
 #include "shell/tutor.h"
 
 namespace zentrivo {
@@ -33,7 +36,7 @@ namespace fs = std::filesystem;
 // few enough for CI; the environment may ask for more.
 std::size_t KeysPerRun() {
   const char* more = std::getenv("ZENTRIVO_MONKEY_KEYS");
-  return more != nullptr ? std::strtoul(more, nullptr, 10) : 4000;
+  return more != nullptr ? std::strtoul(more, nullptr, 10) : 20000;
 }
 constexpr std::size_t KeysToLeave = 3000;
 
@@ -158,11 +161,14 @@ class MonkeyBackend : public TerminalBackend {
     Queue(burst);
   }
 
-  // Out of everything: an empty line ends an answer, N a question, X the menu.
+  // Out of everything, by a random walk over the answers that settle each
+  // kind of question: empty lines pass a pause and end a section or quiz,
+  // 1, A, N and "will" answer the choices, and X at the menu ends it all.
   void Leave() {
-    static constexpr const char* Way = "\x1b\r" "N\r" "\x1b\r" "X\r";
-    leaving_ += 8;
-    Queue(Way);
+    static constexpr const char* Lines[] = {"", "", "", "1", "A", "N", "will", "X"};
+    const std::string line = std::string("\x1b") + Lines[std::uniform_int_distribution<int>(0, 7)(random_)] + "\r";
+    leaving_ += line.size();
+    Queue(line);
   }
 
   std::mt19937 random_;
@@ -230,15 +236,24 @@ TEST_P(MonkeyTest, EveryKeyLeavesASoundScreenAndTheTutorEndsOnX) {
     MonkeyBackend monkey(seed * 1000u + static_cast<unsigned>(item), item, ListWords());
     SetTerminalBackend(&monkey);
     ReadWatchdog watchdog(monkey.reads);
+    // The real menu, but the quizzes draw their verbs from a fixed seed
+    // instead of the clock, so that a failure comes back as it was.
+    QuizRandom random([seed] { return seed; });
+    MenuEntries entries = TutorMenuEntries();
+    entries.pFormQuiz = [&random] { RunPFormQuiz(random); };
+    entries.verbPhraseQuiz = [&random](std::int16_t variant) { RunVerbPhraseQuiz(variant, random); };
     try {
       int runs = 0;
       do {
-        RunTutor(TutorMenuEntries());
+        RunTutor(entries);
         ++runs;
       } while (monkey.Start());
       RecordProperty("runs", runs);
     } catch (const EndOfInput&) {
-      ADD_FAILURE() << "the tutor was not led back to X and out within " << KeysToLeave << " keys";
+      std::string screen;
+      for (int row = 1; row <= ScreenRows; ++row) screen += TextAt(1, row, ScreenColumns) + "\n";
+      ADD_FAILURE() << "the tutor was not led back to X and out within " << KeysToLeave << " keys; it shows\n"
+                    << screen;
     } catch (const std::exception& error) {
       ADD_FAILURE() << error.what() << " after " << monkey.reads << " keys";
     }

@@ -86,6 +86,7 @@ struct NcursesTerminal::State {
   std::unique_ptr<CrashRestore> crashRestore;
   SCREEN* screen = nullptr;
   int colours = 0;
+  attr_t blinking = A_BLINK;  // or what stands in for it on this terminal
   ColourPairs pairs{0};
   bool pairsRanOut = false;
   std::array<Glyph, 256> glyphs{};
@@ -131,7 +132,7 @@ struct NcursesTerminal::State {
     const TerminalStyle style = StyleFor(attribute, colours);
     look.attributes = A_NORMAL;
     if (style.bold) look.attributes |= A_BOLD;
-    if (style.blink) look.attributes |= A_BLINK;
+    if (style.blink) look.attributes |= blinking;
     look.pair = 0;
     if (style.foreground >= 0) {
       const ColourPairs::Pair pair = pairs.PairFor(style.foreground, style.background);
@@ -330,6 +331,21 @@ NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {
     use_default_colors();
     state_->colours = COLORS;
     state_->pairs = ColourPairs(COLOR_PAIRS);
+  }
+  const attr_t offered = termattrs();
+  switch (BlinkLookFor((offered & A_BLINK) != 0, (offered & A_UNDERLINE) != 0, (offered & A_REVERSE) != 0)) {
+    case BlinkLook::Blink:
+      state_->blinking = A_BLINK;
+      break;
+    case BlinkLook::Underline:
+      state_->blinking = A_UNDERLINE;
+      break;
+    case BlinkLook::Reverse:
+      state_->blinking = A_REVERSE;
+      break;
+    case BlinkLook::Bold:
+      state_->blinking = A_BOLD;
+      break;
   }
   state_->BuildGlyphs(utf8);
   if (state_->haveOriginalModes) {

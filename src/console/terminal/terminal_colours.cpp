@@ -31,6 +31,13 @@ TerminalStyle StyleFor(std::uint8_t attribute, int terminalColours) {
   return style;
 }
 
+BlinkLook BlinkLookFor(bool canBlink, bool canUnderline, bool canReverse) {
+  if (canBlink) return BlinkLook::Blink;
+  if (canUnderline) return BlinkLook::Underline;
+  if (canReverse) return BlinkLook::Reverse;
+  return BlinkLook::Bold;
+}
+
 ColourPairs::ColourPairs(int terminalPairs) : capacity_(std::max(terminalPairs - 1, 0)) {}
 
 ColourPairs::Pair ColourPairs::PairFor(int foreground, int background) {

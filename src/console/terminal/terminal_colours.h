@@ -28,6 +28,12 @@ int TerminalColourFor(int pcColour, int terminalColours);
 // 7 blink) on a terminal offering terminalColours colours.
 TerminalStyle StyleFor(std::uint8_t attribute, int terminalColours);
 
+// How a blinking cell shows: blinking where the terminal can blink, else
+// the first of underline, reverse video and bold that it offers, so that a
+// blinking highlight (the wrong part of a quiz answer) still stands out.
+enum class BlinkLook { Blink, Underline, Reverse, Bold };
+BlinkLook BlinkLookFor(bool canBlink, bool canUnderline, bool canReverse);
+
 // Hands out colour pairs on first use, so a terminal with few pairs (64 under
 // tmux's "screen") is enough for the combinations a screen really shows.
 class ColourPairs {

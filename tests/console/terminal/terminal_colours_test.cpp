@@ -57,6 +57,22 @@ TEST(TerminalColourTest, AttributeBytesBecomeStyles) {
   }
 }
 
+TEST(TerminalColourTest, BlinkingStandsOutWhereTheTerminalCannotBlink) {
+  struct Case {
+    bool blink, underline, reverse;
+    BlinkLook look;
+  };
+  const Case cases[] = {
+      {true, true, true, BlinkLook::Blink},         {true, false, false, BlinkLook::Blink},
+      {false, true, true, BlinkLook::Underline},    {false, false, true, BlinkLook::Reverse},
+      {false, false, false, BlinkLook::Bold},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlinkLookFor(c.blink, c.underline, c.reverse), c.look)
+        << c.blink << c.underline << c.reverse;
+  }
+}
+
 TEST(ColourPairsTest, HandsOutEachCombinationOnceInOrder) {
   ColourPairs pairs(64);
   EXPECT_EQ(pairs.Capacity(), 63) << "pair 0 is the terminal's own";

@@ -1,0 +1,99 @@
+#pragma once
+
+// The quiz verb list held open for a quiz, the batches of five verbs drawn
+// from it at random, the ring in which missed verbs come back at the end of
+// their batch, and the question that closes a batch.
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "base/bounded_string.h"
+
+namespace zentrivo {
+
+constexpr int QuizBatchSize = 5;
+// A record count is a 16-bit number; a longer list is refused, not wrapped.
+constexpr std::uintmax_t MaxQuizVerbRecords = 65535;
+
+// "averbs.dat" open for reading, and its number of whole records.
+struct QuizVerbList {
+  std::ifstream file;
+  std::uint16_t count = 0;
+};
+
+// The whole 16-byte records in a file of that size (a partial last record is
+// not counted); nothing when there are more than a 16-bit count can hold.
+std::optional<std::uint16_t> CountQuizVerbRecords(std::uintmax_t fileSize);
+
+// Opens the list, from the current folder or from path. On failure the
+// screen has been cleared, the reason shown on its first line (not found,
+// no verbs in it, too many) and Return pressed; the quiz then goes back to
+// the menu. The messages name the file "averbs.dat" whatever path was opened.
+[[nodiscard]] bool OpenQuizVerbList(QuizVerbList& list);
+[[nodiscard]] bool OpenQuizVerbList(const std::string& path, QuizVerbList& list);
+
+// The quizzes' random numbers: a standard engine, seeded afresh from its seed
+// source at the start of every batch. The tutor's source is the clock; tests
+// give a fixed one.
+class QuizRandom {
+ public:
+  using SeedSource = std::function<std::uint32_t()>;
+  static std::uint32_t ClockSeed();
+
+  explicit QuizRandom(SeedSource seedSource = ClockSeed) : seedSource_(std::move(seedSource)) { Reseed(); }
+  void Reseed() { engine_.seed(seedSource_()); }
+  // Uniform from 0 to n - 1; n is at least 1.
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine_); }
+
+ private:
+  SeedSource seedSource_;
+  std::mt19937 engine_;
+};
+
+// The verbs of one batch in a ring of six slots. The batch starts in slots 1
+// to 5 with current 1 and end 0; a missed verb is copied to the end slot.
+// Since the verbs still to ask, (end - current) mod 6, never grow beyond the
+// five of the start, a requeued verb never overwrites one still to be asked.
+struct QuizVerbQueue {
+  static constexpr int Slots = QuizBatchSize + 1;
+  std::array<Word, Slots> slots{};
+  int current = 1;
+  int end = 0;
+
+  bool HasVerbsLeft() const { return current != end; }
+  const Word& CurrentVerb() const { return slots[static_cast<std::size_t>(current)]; }
+  void Advance() { current = (current + 1) % Slots; }
+};
+
+void RequeueMissedVerb(QuizVerbQueue& queue);
+
+// Shows "Selecting 5 verbs ..." at (3, 24), reseeds the random source and
+// fills slots 1 to 5 with records drawn uniformly and independently.
+// False when a record cannot be read: the student has then been told and
+// has pressed Return, and the quiz goes back to the menu.
+[[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random);
+
+// "Section complete.  Continue (Y/N)? " at (5, 24) until the first character
+// of the reply is Y or N in either case; true for Y.
+bool AskContinue();
+
+// How the student did on one verb.
+enum class VerbOutcome { Right, Missed, Quit };
+// Asks the quiz's questions about one verb, on the restored quiz screen;
+// the verb has its stress marker removed and FinalSyllableStressed is set.
+using AskQuizVerb = std::function<VerbOutcome(const Word& verb)>;
+
+// The loop both quizzes run once their screen is saved in SectionSnapshot:
+// batch after batch, each verb on a fresh copy of that screen, a missed verb
+// requeued, "Press Return " or "Good. Press Return " after each verb, and the
+// closing question after each batch. Returns on N there, at once on Quit,
+// and when a record cannot be read.
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb);
+
+}  // namespace zentrivo

@@ -1,0 +1,98 @@
+#include "sections/phrase_panels.h"
+
+#include <array>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/drawing.h"
+
+namespace zentrivo {
+
+namespace {
+
+constexpr std::array<PlacedText, 10> ConstructionLabels = {{
+    {4, 3, "VERB STEM"},
+    {4, 5, "ASPECT"},
+    {4, 7, "TENSE"},
+    {4, 9, "VOICE"},
+    {4, 11, "PRONOUN"},
+    {39, 11, "SEPARABLE PART"},
+    {4, 16, "P-FORM RULE"},
+    {4, 13, "VERB PHRASE RULE"},
+    {4, 20, "CONJUGATED VERB PHRASE"},
+    {27, 1, "VERB PHRASE CONJUGATION"},
+}};
+
+constexpr std::array<PlacedText, 9> TensesLabels = {{
+    {4, 4, "VERB STEM"},
+    {4, 6, "ASPECT"},
+    {4, 8, "VOICE"},
+    {4, 10, "PRONOUN"},
+    {4, 12, "RULE"},
+    {4, 18, "CONJUGATED VERB PHRASE"},
+    {4, 20, "PRESENT :"},
+    {4, 21, "PAST    :"},
+    {4, 22, "FUTURE  :"},
+}};
+
+constexpr std::array<PlacedText, 4> TensesSectionLabels = {{
+    {39, 10, "SEPARABLE PART"},
+    {4, 14, "PRESENT :"},
+    {4, 15, "PAST    :"},
+    {4, 16, "FUTURE  :"},
+}};
+
+constexpr int PromptAreaLeft = 53;
+constexpr std::string_view PromptAreaBlanks = "                          ";  // columns 53 to 78
+
+}  // namespace
+
+// Each column divider comes after the row dividers it ends on, and each row
+// divider that ends on a column divider after it: the later glyph is the
+// junction that stands at the crossing.
+void DrawPhraseConstructionScreen() {
+  ClearScreen();
+  DrawFrame(2, 2, 79, 23);
+  SetForeground(3);
+  DrawDoubleDivider(2, 10, 79);
+  DrawColumnDivider(51, 2, 10);
+  DrawDoubleDivider(2, 4, 51);
+  DrawDoubleDivider(2, 6, 51);
+  DrawDoubleDivider(2, 8, 51);
+  DrawDoubleDivider(2, 12, 79);
+  DrawColumnDivider(36, 10, 12);
+  DrawDoubleDivider(2, 15, 79);
+  DrawDoubleDivider(2, 19, 79);
+  WriteAt(ConstructionLabels);
+  SetForeground(15);
+}
+
+void DrawTensesScreen() {
+  ClearScreen();
+  DrawFrame(2, 3, 79, 23);
+  SetForeground(3);
+  DrawDoubleDivider(2, 9, 79);
+  DrawColumnDivider(51, 3, 9);
+  DrawDoubleDivider(2, 5, 51);
+  DrawDoubleDivider(2, 7, 51);
+  DrawDoubleDivider(2, 11, 79);
+  DrawSingleDivider(2, 13, 79);
+  DrawDoubleDivider(2, 17, 79);
+  DrawSingleDivider(2, 19, 79);
+  WriteAt(TensesLabels);
+  SetForeground(15);
+}
+
+void DrawTensesSectionScreen() {
+  DrawTensesScreen();
+  SetForeground(3);
+  DrawColumnDivider(36, 9, 11);
+  WriteAt(TensesSectionLabels);
+  SetForeground(15);
+}
+
+void ClearPromptArea(int firstRow, int lastRow) {
+  for (int row = firstRow; row <= lastRow; ++row) WriteAt(PromptAreaLeft, row, PromptAreaBlanks);
+}
+
+}  // namespace zentrivo

@@ -1,0 +1,88 @@
+#include "sections/section_steps.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/drawing.h"
+#include "rules/pform_rules.h"
+#include "rules/stress.h"
+
+namespace zentrivo {
+
+namespace {
+
+// The console keeps at most this many characters of a typed line.
+constexpr int WholeTypedLine = 126;
+constexpr std::size_t AnswerBlanks = 13;
+constexpr int VerbColumn = 19;
+constexpr int VerbLastColumn = 50;
+constexpr int MessageColumn = 4;
+constexpr int MessageRow = 24;
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void WriteInCell(int column, int row, std::string_view text, int lastColumn) {
+  const int room = std::max(lastColumn - column + 1, 0);
+  WriteAt(column, row, text.substr(0, std::min(text.size(), static_cast<std::size_t>(room))));
+}
+
+std::string ReadAnswer(int column, int row, int keep, int lastColumn) {
+  // A long line wraps its echo over frames and dividers and, on the last
+  // rows, scrolls the screen; the form from before the read puts them back.
+  ScreenSnapshot before;
+  SaveScreen(before);
+  MoveCursor(column, row);
+  std::string line = ReadLine(WholeTypedLine);
+  RestoreScreen(before);
+  line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(keep, 0))));
+  WriteInCell(column, row, line, lastColumn);
+  MoveCursor(1, std::min(row + 1, ScreenRows));
+  return line;
+}
+
+Word ReadWordAnswer(int column, int row, int lastColumn) {
+  return Word(ReadAnswer(column, row, static_cast<int>(Word::capacity), lastColumn));
+}
+
+void EraseAnswer(int column, int row, std::size_t shownLength) {
+  WriteAt(column, row, std::string(std::max(AnswerBlanks, shownLength), ' '));
+}
+
+char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upperCase) {
+  for (;;) {
+    EraseAnswer(column, row, 0);
+    const std::string answer = ReadAnswer(column, row, 1, column + static_cast<int>(AnswerBlanks) - 1);
+    if (answer.empty()) continue;
+    const char choice = upperCase ? UpperCase(answer[0]) : answer[0];
+    if (accepted.find(choice) != std::string_view::npos) return choice;
+  }
+}
+
+void PauseForReturn() {
+  const int column = CursorColumn();
+  const int row = CursorRow();
+  (void)ReadAnswer(column, row, 0, column);
+}
+
+bool IsVerbToGoOnWith(const Word& verb) { return verb.size() > 1; }
+
+Word ReadVerbForSection(int verbRow) {
+  WriteAt(55, 5, "Enter verb.");
+  WriteAt(55, 7, "Return to exit  ");
+  Word typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
+  Word verb = NormaliseWord(typed);
+  while (IsModalVerb(verb)) {
+    WriteAt(MessageColumn, MessageRow, "Modal verbs not accepted. Press Return.");
+    PauseForReturn();
+    MoveCursor(MessageColumn, MessageRow);
+    ClearLineEnd();
+    EraseAnswer(VerbColumn, verbRow, typed.size());
+    typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
+    verb = NormaliseWord(typed);
+  }
+  return verb;
+}
+
+}  // namespace zentrivo

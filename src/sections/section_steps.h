@@ -1,0 +1,46 @@
+#pragma once
+
+// The steps the display sections share: reading an answer into a cell of a
+// form, asking a choice until it is valid, reading a verb or leaving, and
+// pausing for Return. Every read leaves the form as it was apart from the
+// answer itself, cut to its cell, however long the typed line was.
+
+#include <string>
+#include <string_view>
+
+#include "base/bounded_string.h"
+
+namespace zentrivo {
+
+// Writes the text at (column, row), cut so that nothing passes lastColumn.
+void WriteInCell(int column, int row, std::string_view text, int lastColumn);
+
+// Reads a typed line at (column, row) and keeps its first `keep` characters.
+// The echo of the whole line is taken back afterwards and only what is kept
+// is shown, cut at lastColumn; the cursor ends on column 1 of the next row.
+std::string ReadAnswer(int column, int row, int keep, int lastColumn);
+
+// A word answer: the first 15 characters of the line, as typed.
+Word ReadWordAnswer(int column, int row, int lastColumn);
+
+// Asks at (column, row) until the first character of the line is one of the
+// accepted ones (upper-cased first when told to); every refused answer is
+// wiped from its cell. Returns the accepted character.
+char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upperCase);
+
+// Blanks an answer shown at (column, row): 13 blanks, or as many as the
+// answer is long.
+void EraseAnswer(int column, int row, std::size_t shownLength);
+
+// Waits for Return; whatever is typed meanwhile is taken off the screen again.
+void PauseForReturn();
+
+// The phrase sections' verb prompt: "Enter verb." in the prompt area, the
+// verb read at (19, verbRow) and normalised; a modal verb is refused on row
+// 24 and asked for again. An empty or one-letter result means leave.
+Word ReadVerbForSection(int verbRow);
+
+// A verb a section goes on with: two letters or more.
+bool IsVerbToGoOnWith(const Word& verb);
+
+}  // namespace zentrivo
