@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "formats/quiz_verb_record.h"
-#include "lexicon/strong_verb_file.h"
-#include "verb_list_text.h"
+#include "formats/strong_verb_record.h"
+#include "verb_lists/verb_list_text.h"
 
 namespace {
 

@@ -10,5 +10,7 @@ namespace zentrivo {
 
 int RunFormsCommand(std::span<const std::string_view> arguments);
 int RunPhraseCommand(std::span<const std::string_view> arguments);
+// zentrivo-verbs check SVERBS.TXT AVERBS.TXT
+int RunCheckCommand(std::span<const std::string_view> arguments);
 
 }  // namespace zentrivo

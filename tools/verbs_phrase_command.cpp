@@ -10,6 +10,7 @@
 #include "phrase/vocabulary.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
+#include "verb_lists/problem_text.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 
@@ -43,15 +44,6 @@ bool ReadAspect(std::string_view text, Aspect& aspect) {
     return false;
   }
   return true;
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted.push_back('"');
-  quoted.append(text);
-  quoted.push_back('"');
-  return quoted;
 }
 
 }  // namespace

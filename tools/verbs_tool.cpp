@@ -60,6 +60,13 @@ bool LoadStrongVerbListForTool(const std::string& path) {
 
 
 
+int ReportWriteFailure() {
+  const int error = errno;
+  std::cerr << "zentrivo-verbs: cannot write the output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return ExitDataError;
+}
+
 namespace {
 
 std::optional<bool> scriptedAnswer;

@@ -3,9 +3,6 @@
 // What the zentrivo-verbs subcommands share: exit statuses, option reading,
 // loading the strong verb list, bulk input and the scripted stress answer.
 
-#include <cerrno>
-#include <cstring>
-#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,12 +48,7 @@ class OptionReader {
 
 // Prints why standard output could not be written (errno tells); returns
 // ExitDataError.
-inline int ReportWriteFailure() {
-  const int error = errno;
-  std::cerr << "zentrivo-verbs: cannot write the output"
-            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-  return ExitDataError;
-}
+int ReportWriteFailure();
 
 // The stress question the tools install: answers as told, or, with no
 // answer given, records that it was needed and answers false.

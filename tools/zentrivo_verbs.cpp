@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "rules/letter_classes.h"
-#include "verb_list_check.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 

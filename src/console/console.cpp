@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 
 namespace zentrivo {
 
@@ -65,6 +66,16 @@ Key NextKey() {
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, PcColour colour) {
+  static constexpr const char* Names[16] = {
+      "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGrey",
+      "DarkGrey", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
+  const int value = static_cast<int>(colour);
+  if (value < 0 || value > 0xFF || (value & 0x70) != 0) return out << "PcColour(" << value << ")";
+  if ((value & 0x80) != 0) out << "Blink|";
+  return out << Names[value & 0x0F];
+}
 
 void SetTerminalBackend(TerminalBackend* backend) { State().backend = backend; }
 TerminalBackend* CurrentTerminalBackend() { return State().backend; }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ constexpr PcColour operator|(PcColour colour, PcColour flag) {
   return static_cast<PcColour>(static_cast<int>(colour) | static_cast<int>(flag));
 }
 constexpr PcColour Blinking(PcColour colour) { return colour | PcColour::Blink; }
+
+// Its name, "Blink|" first when blinking, so that a test failure reads well.
+std::ostream& operator<<(std::ostream& out, PcColour colour);
 
 // The attribute byte of a cell written in these colours (bits 0-3
 // foreground, 4-6 background, 7 blink).

@@ -2,17 +2,12 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "panels/dialog_restore.h"
 
 namespace zentrivo {
-
-namespace {
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-}  // namespace
 
 bool AskFinalStressOnScreen(const Word& /*verb*/) {
   const DialogRestore restore;
@@ -25,7 +20,7 @@ bool AskFinalStressOnScreen(const Word& /*verb*/) {
     MoveCursor(20, 7);
     WriteText("  syllable stressed? (Y/N)? ");
     const std::string line = ReadLine(1);
-    answer = line.empty() ? '\0' : UpperCase(line[0]);
+    answer = line.empty() ? '\0' : AsciiUpper(line[0]);
   } while (answer != 'Y' && answer != 'N');
   return answer == 'Y';
 }

@@ -1,5 +1,7 @@
 #include "phrase/phrase_comparison.h"
 
+#include "base/ascii.h"
+
 namespace zentrivo {
 
 Phrase NormalisePhrase(std::string_view text) {
@@ -13,11 +15,7 @@ Phrase NormalisePhrase(std::string_view text) {
 
   for (std::size_t i = start; i < cut.size(); ++i) {
     const char c = cut[i];
-    if (c >= 'A' && c <= 'Z') {
-      result += static_cast<char>(c - 'A' + 'a');
-    } else if (c != ' ' || i == 0 || cut[i - 1] != ' ') {
-      result += c;
-    }
+    if (c != ' ' || i == 0 || cut[i - 1] != ' ') result += AsciiLower(c);
   }
   if (!result.empty() && result.back() == ' ') result.pop_back();
   return result;

@@ -1,5 +1,6 @@
 #include "rules/stress.h"
 
+#include "base/ascii.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "rules/letter_classes.h"
 
@@ -30,11 +31,7 @@ Word NormaliseWord(std::string_view word) {
   const Word cut(word);
   Word result;
   for (char c : cut) {
-    if (c >= 'A' && c <= 'Z') {
-      result += static_cast<char>(c + 32);
-    } else if (c >= 'a' && c <= 'z') {
-      result += c;
-    }
+    if (IsAsciiUpper(c) || IsAsciiLower(c)) result += AsciiLower(c);
   }
   return result;
 }

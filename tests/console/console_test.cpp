@@ -128,6 +128,16 @@ TEST_F(ConsoleTest, ColourNumbersCountModSixteenWithBlinkAndModEightBehind) {
   }
 }
 
+TEST(PcColourTest, PrintsByName) {
+  const std::pair<PcColour, std::string> cases[] = {
+      {PcColour::Black, "Black"},
+      {PcColour::LightMagenta, "LightMagenta"},
+      {Blinking(PcColour::Cyan), "Blink|Cyan"},
+      {static_cast<PcColour>(16), "PcColour(16)"},
+  };
+  for (const auto& [colour, name] : cases) EXPECT_EQ(::testing::PrintToString(colour), name);
+}
+
 TEST_F(ConsoleTest, ClearingUsesTheCurrentColours) {
   MoveCursor(1, 3);
   WriteText(std::string(80, 'x'));

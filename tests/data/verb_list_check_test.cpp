@@ -1,4 +1,4 @@
-#include "verb_list_check.h"
+#include "verb_lists/verb_list_check.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "verb_list_text.h"
+#include "verb_lists/verb_list_text.h"
 
 namespace zentrivo {
 
@@ -33,8 +33,5 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
 // Returns 0 when there is no problem, 1 when there is one or a list cannot be read.
 int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out,
                    std::ostream& errors);
-
-// zentrivo-verbs check SVERBS.TXT AVERBS.TXT
-int RunCheckCommand(std::span<const std::string_view> arguments);
 
 }  // namespace zentrivo

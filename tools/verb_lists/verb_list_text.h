@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/strong_verb_tree.h"
+#include "base/bounded_string.h"
+#include "formats/strong_verb_record.h"
 
 namespace zentrivo {
 

@@ -1,36 +1,24 @@
-#include "verb_list_check.h"
+#include "verb_lists/verb_list_check.h"
 
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <utility>
 
+#include "base/ascii.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
-#include "verbs_tool.h"
+#include "verb_lists/problem_text.h"
 
 namespace zentrivo {
 
 namespace {
 
-std::string Where(const std::string& path, int line) {
-  return path + ":" + std::to_string(line) + ": ";
-}
-
-std::string Quoted(std::string_view word) {
-  std::string quoted;
-  quoted.reserve(word.size() + 2);
-  quoted += '"';
-  quoted += word;
-  quoted += '"';
-  return quoted;
-}
-
 bool IsLowerCaseWord(std::string_view word) {
   return !word.empty() &&
-         std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+         std::all_of(word.begin(), word.end(), IsAsciiLower);
 }
 
 std::vector<StrongVerb> VerbsOf(std::span<const StrongVerbLine> lines) {
@@ -195,11 +183,11 @@ int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, s
   std::vector<QuizVerbLine> quizVerbs;
   if (!ReadStrongVerbText(strongPath, strongVerbs, problems)) {
     errors << "zentrivo-verbs: cannot read the strong verb list " << strongPath << "\n";
-    return ExitDataError;
+    return 1;
   }
   if (!ReadQuizVerbText(quizPath, quizVerbs, problems)) {
     errors << "zentrivo-verbs: cannot read the quiz verb list " << quizPath << "\n";
-    return ExitDataError;
+    return 1;
   }
   // A list cut to nothing parses without a problem on any line.
   if (strongVerbs.empty()) problems.push_back(strongPath + ": no strong verbs in the list");
@@ -216,17 +204,7 @@ int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, s
   out << strongPath << ": " << strongVerbs.size() << " strong verbs; " << quizPath << ": "
       << quizVerbs.size() << " quiz verbs; " << problems.size()
       << (problems.size() == 1 ? " problem\n" : " problems\n");
-  return problems.empty() ? ExitOk : ExitDataError;
-}
-
-int RunCheckCommand(std::span<const std::string_view> arguments) {
-  if (arguments.size() != 2) {
-    std::cerr << "zentrivo-verbs: check needs SVERBS.TXT and AVERBS.TXT (try --help)\n";
-    return ExitBadUsage;
-  }
-  const int status = CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout, std::cerr);
-  std::cout.flush();
-  return std::cout ? status : ReportWriteFailure();
+  return problems.empty() ? 0 : 1;
 }
 
 }  // namespace zentrivo

@@ -1,7 +1,9 @@
-#include "verb_list_text.h"
+#include "verb_lists/verb_list_text.h"
 
 #include <fstream>
 #include <sstream>
+
+#include "verb_lists/problem_text.h"
 
 namespace zentrivo {
 
@@ -25,8 +27,6 @@ bool ForEachListLine(const std::string& path, Handle handle) {
   }
   return !in.bad();
 }
-
-std::string Where(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
 
 }  // namespace
 
