@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "fuzz_check.h"
 #include "lexicon/strong_verb_tree.h"
 #include "phrase/verb_phrase.h"
@@ -27,8 +28,6 @@ bool AnswerStub(const Word&) {
   return stubAnswer;
 }
 
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-
 // The input cut at each zero byte.
 std::vector<std::string_view> Fields(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string_view> fields;
@@ -47,8 +46,7 @@ void CheckNormalised(std::string_view typed) {
   const Word word = NormaliseWord(typed);
   std::string expected;
   for (const char c : typed.substr(0, 15)) {
-    if (IsLower(c)) expected.push_back(c);
-    if (c >= 'A' && c <= 'Z') expected.push_back(static_cast<char>(c + 32));
+    if (IsAsciiLower(c) || IsAsciiUpper(c)) expected.push_back(AsciiLower(c));
   }
   FUZZ_CHECK(word == expected);
   FUZZ_CHECK(NormaliseWord(word) == word);
@@ -101,9 +99,9 @@ void CheckForms(const Word& verb) {
     if (p != 1) FUZZ_CHECK(rules[p].line1 == rulesAgain[p].line1 && rules[p].line2 == rulesAgain[p].line2);
   }
   // A verb of letters gets forms of letters.
-  const bool letters = !verb.empty() && std::all_of(verb.begin(), verb.end(), IsLower);
+  const bool letters = !verb.empty() && std::all_of(verb.begin(), verb.end(), IsAsciiLower);
   if (letters) {
-    for (const Word& form : forms) FUZZ_CHECK(std::all_of(form.begin(), form.end(), IsLower));
+    for (const Word& form : forms) FUZZ_CHECK(std::all_of(form.begin(), form.end(), IsAsciiLower));
   }
 }
 
@@ -122,7 +120,7 @@ void CheckPhrase(const Word& verb, const Word& pronoun, const Word& modal, const
   FUZZ_CHECK(phrase.size() <= VerbPhrase::capacity);
   // Words of letters make a phrase of single blanks between words, none at
   // either end, unless the bound cut it in the middle.
-  const auto isWord = [](const Word& w) { return !w.empty() && std::all_of(w.begin(), w.end(), IsLower); };
+  const auto isWord = [](const Word& w) { return !w.empty() && std::all_of(w.begin(), w.end(), IsAsciiLower); };
   if (isWord(verb) && isWord(pronoun) && isWord(modal) && (part.empty() || isWord(part))) {
     const std::string_view text = phrase.view();
     FUZZ_CHECK(!text.empty() && text.front() != ' ');
@@ -138,7 +136,7 @@ void CheckNormalisedPhrase(std::string_view text) {
   FUZZ_CHECK(p.size() <= std::min<std::size_t>(text.size(), 50));
   FUZZ_CHECK(p.empty() || (p.front() != ' ' && p.back() != ' '));
   FUZZ_CHECK(p.find("  ") == std::string_view::npos);
-  FUZZ_CHECK(std::none_of(p.begin(), p.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+  FUZZ_CHECK(std::none_of(p.begin(), p.end(), IsAsciiUpper));
   FUZZ_CHECK(NormalisePhrase(p) == phrase);
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "base/ascii.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
@@ -55,10 +57,7 @@ bool HasControlOrHighByte(std::string_view text) {
 }
 
 bool HasLetter(std::string_view text) {
-  for (const char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  }
-  return false;
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiLower(c) || IsAsciiUpper(c); });
 }
 
 // A quiz-list entry's one marker stands after its first letter, on a verb
