@@ -26,9 +26,9 @@ class TerminalInterrupted : public std::exception {
   int signal_;
 };
 
-// The signals whose default action ends the process without a core dump,
-// and those that dump one but are sent, not caused (SIGQUIT); each ends the
-// tutor only after the terminal is given back.
+// The signals whose default action ends the process and that come from
+// outside it, not from a fault of its own (those are CrashRestore's); each
+// ends the tutor only after the terminal is given back.
 inline constexpr int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGPIPE,   SIGALRM,
                                         SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 
