@@ -10,6 +10,8 @@ namespace zentrivo {
 
 int RunFormsCommand(std::span<const std::string_view> arguments);
 int RunPhraseCommand(std::span<const std::string_view> arguments);
+int RunTensesCommand(std::span<const std::string_view> arguments);
+int RunChartCommand(std::span<const std::string_view> arguments);
 // zentrivo-verbs check SVERBS.TXT AVERBS.TXT
 int RunCheckCommand(std::span<const std::string_view> arguments);
 

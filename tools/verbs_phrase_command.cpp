@@ -1,11 +1,14 @@
-// zentrivo-verbs phrase: one verb phrase and its rule pattern, built the way
-// the verb phrase construction section builds it.
+// zentrivo-verbs phrase and tenses: one verb phrase and its rule pattern, as
+// the verb phrase construction section builds it, or one phrase in the three
+// tenses, as the verb phrase tenses section shows it.
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "lexicon/strong_verb_file.h"
+#include "phrase/section_texts.h"
 #include "phrase/verb_phrase.h"
 #include "phrase/vocabulary.h"
 #include "rules/pform_rules.h"
@@ -46,24 +49,32 @@ bool ReadAspect(std::string_view text, Aspect& aspect) {
   return true;
 }
 
-}  // namespace
-
-int RunPhraseCommand(std::span<const std::string_view> arguments) {
+// What phrase and tenses take from their arguments.
+struct PhraseArguments {
   std::string strongList = StrongVerbFileName;
   PhraseChoice choice;
+  Word verb;
+  std::optional<bool> stressed;
+};
+
+// Reads and checks the arguments as the sections check what the student
+// types; returns ExitOk, or the status to end with after the message.
+int ReadPhraseArguments(std::string_view command, std::span<const std::string_view> arguments,
+                        bool tenseAndModal, PhraseArguments& read) {
   std::optional<std::string_view> verbText;
   std::string_view pronounText = "I";
   std::optional<std::string_view> modalText;
   std::optional<std::string_view> separablePart;
   bool stressedFlag = false;
   bool unstressedFlag = false;
+  PhraseChoice& choice = read.choice;
 
   OptionReader options(arguments);
   while (!options.Done()) {
     std::string_view value;
     if (options.Value("--sverbs", value)) {
-      strongList = value;
-    } else if (options.Value("--tense", value)) {
+      read.strongList = value;
+    } else if (tenseAndModal && options.Value("--tense", value)) {
       if (options.Error().empty() && !ReadTense(value, choice.tense)) {
         return BadUsage("unknown tense " + Quoted(value) + ": use present, past or modal");
       }
@@ -74,7 +85,7 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
       }
     } else if (options.Value("--pronoun", value)) {
       pronounText = value;
-    } else if (options.Value("--modal", value)) {
+    } else if (tenseAndModal && options.Value("--modal", value)) {
       modalText = value;
     } else if (options.Value("--separable", value)) {
       separablePart = value;
@@ -87,22 +98,25 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
     } else if (options.Flag("--unstressed")) {
       unstressedFlag = true;
     } else if (options.Current().starts_with("-") && options.Current().size() > 1) {
-      return BadUsage("phrase: unknown option " + std::string(options.Current()));
+      return BadUsage(std::string(command) + ": unknown option " + std::string(options.Current()));
     } else {
-      if (verbText) return BadUsage("phrase takes one VERB, not " + Quoted(options.Current()));
+      if (verbText) {
+        return BadUsage(std::string(command) + " takes one VERB, not " + Quoted(options.Current()));
+      }
       verbText = options.Current();
       options.Skip();
     }
     if (!options.Error().empty()) return BadUsage(options.Error());
   }
 
-  if (!verbText) return BadUsage("phrase needs a VERB");
+  if (!verbText) return BadUsage(std::string(command) + " needs a VERB");
   if (stressedFlag && unstressedFlag) return BadUsage("give --stressed or --unstressed, not both");
+  if (stressedFlag) read.stressed = true;
+  if (unstressedFlag) read.stressed = false;
 
-  // The checks the sections make on what the student types.
-  const Word verb = NormaliseWord(*verbText);
-  if (verb.size() < 2) return BadUsage("the verb " + Quoted(*verbText) + " has fewer than two letters");
-  if (IsModalVerb(verb)) return BadUsage("modal verbs are not accepted as the verb");
+  read.verb = NormaliseWord(*verbText);
+  if (read.verb.size() < 2) return BadUsage("the verb " + Quoted(*verbText) + " has fewer than two letters");
+  if (IsModalVerb(read.verb)) return BadUsage("modal verbs are not accepted as the verb");
   if (choice.tense == Tense::Modal) {
     choice.modal = NormaliseWord(modalText.value_or("will"));
     if (!IsModalVerb(choice.modal)) {
@@ -116,30 +130,50 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
   if (choice.pronoun.empty()) return BadUsage("--pronoun needs a word, not " + Quoted(pronounText));
   if (separablePart && separablePart->empty()) return BadUsage("--separable needs a word, not \"\"");
   choice.separablePart = separablePart.value_or("");
+  return ExitOk;
+}
 
-  if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
+}  // namespace
+
+int RunPhraseCommand(std::span<const std::string_view> arguments) {
+  PhraseArguments read;
+  if (const int status = ReadPhraseArguments("phrase", arguments, true, read); status != ExitOk) return status;
+  const PhraseChoice& choice = read.choice;
+  if (!LoadStrongVerbListForTool(read.strongList)) return ExitDataError;
 
   // As the construction section: only a phrase that uses P3, P4 or P5 needs it.
   if (choice.aspect != Aspect::Simple || choice.tense == Tense::Past || !choice.active) {
-    InstallScriptedStressAnswer();
-    std::optional<bool> answer;
-    if (stressedFlag) answer = true;
-    if (unstressedFlag) answer = false;
-    SetScriptedStressAnswer(answer);
-    FinalSyllableStressed = DecideFinalStress(verb);
-    if (ScriptedStressAnswerWasMissing()) {
-      std::cerr << "zentrivo-verbs: the rules cannot tell whether the last syllable of "
-                << Quoted(verb) << " is stressed: give --stressed or --unstressed\n";
-      return ExitBadUsage;
-    }
+    if (!DecideStressForTool(read.verb, read.stressed)) return ExitBadUsage;
   }
 
   VerbPhrase phrase;
   RuleText rule;
-  BuildVerbPhrase(verb, choice, phrase, rule);
-  std::cout << phrase << '\n'
-            << PhraseRulePattern(choice.negated, choice.active, choice.aspect, choice.tense)
-            << (choice.separablePart.empty() ? "" : " (separable part)") << '\n';
+  BuildVerbPhrase(read.verb, choice, phrase, rule);
+  std::cout << phrase << '\n' << PhrasePatternLine(choice) << '\n';
+  std::cout.flush();
+  return std::cout ? ExitOk : ReportWriteFailure();
+}
+
+int RunTensesCommand(std::span<const std::string_view> arguments) {
+  PhraseArguments read;
+  if (const int status = ReadPhraseArguments("tenses", arguments, false, read); status != ExitOk) return status;
+  // As the tenses section, which normalises the part: "Up" is "up".
+  read.choice.separablePart = NormaliseWord(read.choice.separablePart);
+  if (!LoadStrongVerbListForTool(read.strongList)) return ExitDataError;
+  if (!DecideStressForTool(read.verb, read.stressed)) return ExitBadUsage;
+
+  const auto lines = TenseLines(read.verb, read.choice);
+  constexpr std::string_view TenseLabels[] = {"present", "past", "future"};
+  std::size_t phraseWidth = 0;
+  for (const TenseLine& line : lines) phraseWidth = std::max(phraseWidth, line.phrase.size());
+  for (std::size_t t = 0; t < lines.size(); ++t) {
+    std::string row(TenseLabels[t]);
+    row.resize(9, ' ');
+    row += lines[t].phrase.view();
+    row.resize(9 + phraseWidth + 3, ' ');
+    row += lines[t].pattern.view();
+    std::cout << row << '\n';
+  }
   std::cout.flush();
   return std::cout ? ExitOk : ReportWriteFailure();
 }

@@ -7,6 +7,7 @@
 
 #include "lexicon/strong_verb_file.h"
 #include "rules/stress.h"
+#include "verb_lists/problem_text.h"
 
 namespace zentrivo {
 
@@ -88,5 +89,15 @@ void SetScriptedStressAnswer(std::optional<bool> stressed) {
 }
 
 bool ScriptedStressAnswerWasMissing() { return answerMissing; }
+
+bool DecideStressForTool(const Word& verb, std::optional<bool> stressed) {
+  InstallScriptedStressAnswer();
+  SetScriptedStressAnswer(stressed);
+  FinalSyllableStressed = DecideFinalStress(verb);
+  if (!ScriptedStressAnswerWasMissing()) return true;
+  std::cerr << "zentrivo-verbs: the rules cannot tell whether the last syllable of " << Quoted(verb)
+            << " is stressed: give --stressed or --unstressed\n";
+  return false;
+}
 
 }  // namespace zentrivo

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/bounded_string.h"
+
 namespace zentrivo {
 
 constexpr int ExitOk = 0;
@@ -56,5 +58,10 @@ void InstallScriptedStressAnswer();
 void SetScriptedStressAnswer(std::optional<bool> stressed);
 // True when the question was asked without an answer since it was last set.
 bool ScriptedStressAnswerWasMissing();
+
+// Sets FinalSyllableStressed for the verb as the sections do, answering the
+// stress question as told. False, with a message, when the rules cannot tell
+// and no answer was given.
+[[nodiscard]] bool DecideStressForTool(const Word& verb, std::optional<bool> stressed);
 
 }  // namespace zentrivo

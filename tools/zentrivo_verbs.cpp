@@ -45,6 +45,17 @@ constexpr std::array Subcommands = {
                "      --separable PART                    used as given, e.g. up\n"
                "      --stressed | --unstressed           the last syllable, when the\n"
                "                                          rules cannot tell\n"},
+    Subcommand{"chart", &RunChartCommand,
+               "  zentrivo-verbs chart [--sverbs FILE] [--separable PART] VERB\n"
+               "      The conjugation chart: every cell on a line, labelled by aspect,\n"
+               "      tense and person. VERB may carry its part (\"give up\"), kept as\n"
+               "      typed. --stressed | --unstressed as for phrase.\n"},
+    Subcommand{"tenses", &RunTensesCommand,
+               "  zentrivo-verbs tenses [--sverbs FILE] [options] VERB\n"
+               "      One phrase in the present, the past and the future (\"will\"), a\n"
+               "      line each: the tense, the phrase and its rule pattern. The options\n"
+               "      of phrase without --tense and --modal; the separable part is\n"
+               "      normalised.\n"},
     Subcommand{"check", &RunCheckCommand,
                "  zentrivo-verbs check SVERBS.TXT AVERBS.TXT\n"
                "      Checks the readable strong and quiz verb lists: each problem on a\n"

@@ -1,16 +1,15 @@
 #include "quiz/pform_quiz.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/drawing.h"
 #include "panels/strong_verb_lookup_dialog.h"
-#include "quiz/quiz_answer_line.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "sections/pform_display.h"
+#include "sections/section_steps.h"
 
 namespace zentrivo {
 
@@ -25,25 +24,19 @@ enum class Reply { Right, Wrong, Quit };
 constexpr std::size_t LineWidth = PFormLastColumn - AnswerColumn + 1;
 constexpr std::size_t TagLength = 4;  // "P3: "
 
-// Line 1 of a rule inside the frame, padded to it so that nothing of a long
-// typed answer stays beside it. A line too long for the frame (a strong verb
-// and its form both at 15 letters) loses its tag rather than the form it
-// ends with; the band's name says which form it is.
-std::string FittedFirstLine(std::string_view line) {
-  if (line.size() > LineWidth && line.size() > TagLength) line.remove_prefix(TagLength);
-  std::string fitted(line.substr(0, std::min(line.size(), LineWidth)));
-  fitted.resize(LineWidth, ' ');
-  return fitted;
+// Line 1 of a rule as the quiz shows it, tag and all. A line too long for
+// the frame (a strong verb and its form both at 15 letters) loses its tag
+// rather than the form it ends with; the band's name says which form it is.
+std::string_view FirstLineShown(std::string_view line) {
+  if (line.size() > LineWidth) line.remove_prefix(TagLength);
+  return line;
 }
-
-std::string_view FittedSecondLine(std::string_view line) { return line.substr(0, std::min(line.size(), LineWidth)); }
 
 Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
   const int row = PFormRuleRows[form - FirstAskedForm];
   for (;;) {
     WriteAt(AnswerColumn, row, std::string(43, ' '));
-    MoveCursor(AnswerColumn, row);
-    const Word answer = NormaliseWord(ReadAnswerLine(Word::capacity, PFormLastColumn));
+    const Word answer = NormaliseWord(ReadWordAnswer(AnswerColumn, row, PFormLastColumn));
     if (answer == "l") {
       StrongVerbLookupDialog();
       continue;
@@ -51,8 +44,8 @@ Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
     if (answer == forms[form]) return Reply::Right;
     if (answer.empty()) return Reply::Quit;
     WriteAt(AnswerColumn, row - 1, "No, not " + answer.str() + ".");
-    WriteAt(AnswerColumn, row, FittedFirstLine(rules[form].line1));
-    WriteAt(AnswerColumn, row + 1, FittedSecondLine(rules[form].line2));
+    WriteInCell(AnswerColumn, row, FirstLineShown(rules[form].line1), PFormLastColumn);
+    WriteInCell(AnswerColumn, row + 1, rules[form].line2, PFormLastColumn);
     return Reply::Wrong;
   }
 }

@@ -9,9 +9,9 @@
 #include "panels/strong_verb_lookup_dialog.h"
 #include "phrase/phrase_comparison.h"
 #include "phrase/verb_phrase.h"
-#include "quiz/quiz_answer_line.h"
 #include "rules/stress.h"
 #include "sections/phrase_panels.h"
+#include "sections/section_steps.h"
 
 namespace zentrivo {
 
@@ -48,7 +48,7 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
     MoveCursor(AnswerColumn, row);
     WriteText(pronoun);
     WriteText(" ");
-    const std::string typed = ReadAnswerLine(static_cast<int>(Phrase::capacity), LastAnswerColumn);
+    const std::string typed = ReadAnswer(CursorColumn(), row, static_cast<int>(Phrase::capacity), LastAnswerColumn);
     // Only exactly as typed: "L", or "l" among blanks, is an answer.
     if (typed == "l") {
       StrongVerbLookupDialog();

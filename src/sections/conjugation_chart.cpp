@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/bounded_string.h"
+#include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "phrase/section_texts.h"
@@ -11,9 +12,6 @@
 namespace zentrivo {
 
 namespace {
-
-constexpr char DoubleCross = '\xCE';  // ╬
-constexpr char MixedCross = '\xD7';   // ╫
 
 constexpr PlacedText ChartTitle = {30, 2, "CONJUGATION CHART"};
 
@@ -48,20 +46,20 @@ constexpr int LabelDivider = 15;
 // The last column before the divider or the frame on the cell's right.
 int LastColumnOf(const CellPlace& place) { return place.column < MiddleDivider ? MiddleDivider - 1 : 78; }
 
-void PutCrossings(int row, char cross) {
-  const char text[] = {cross, '\0'};
-  WriteAt(MiddleDivider, row, text);
-  WriteAt(LabelDivider, row, text);
+// The junctions where the column dividers cross a row divider.
+void PutCrossings(int row, BoxGlyph cross) {
+  WriteAt(MiddleDivider, row, cross.Text());
+  WriteAt(LabelDivider, row, cross.Text());
 }
 
 }  // namespace
 
 void DrawConjugationChart() {
   ClearScreen();
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   WriteAt(ChartTitle.column, ChartTitle.row, ChartTitle.text);
   DrawFrame(2, 3, 79, 23);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawColumnDivider(MiddleDivider, 3, 23);
   DrawColumnDivider(LabelDivider, 3, 23);
   for (const int row : {13, 5, 15}) {
@@ -70,10 +68,10 @@ void DrawConjugationChart() {
   }
   for (const int row : {8, 11, 18, 20}) {
     DrawSingleDivider(2, row, 79);
-    PutCrossings(row, MixedCross);
+    PutCrossings(row, DoubleVerticalSingleCross);
   }
   WriteAt(ChartHeadings);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void FillConjugationChart(PForms forms, std::string_view separablePart) {

@@ -22,10 +22,10 @@ constexpr int DividerRows[] = {4, 8, 13, 18};
 void DrawPFormScreen() {
   ClearScreen();
   DrawFrame(2, 2, 79, 23);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   for (const int row : DividerRows) DrawDoubleDivider(2, row, 79);
   for (int pForm = 1; pForm <= 5; ++pForm) WriteAt(NameColumn, PFormNameRows[pForm - 1], PFormName(pForm));
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void ShowPFormRules(std::string_view verb, PFormRules rules) {

@@ -12,7 +12,16 @@
 //   14 .. 17   P4 likewise
 //   19 .. 22   P5 likewise
 //   24         the caller's prompt line
-// Rows 4, 8, 13 and 18 hold dividers.
+// Rows 4, 8, 13 and 18 hold dividers, so P2 has no second rule row.
+//
+// How a quiz uses it:
+//   DrawPFormScreen();                        // white on blue afterwards
+//   WriteAt(3, 1, instruction);
+//   SaveScreen(SectionSnapshot);
+//   for each verb: RestoreScreen(SectionSnapshot); WriteAt(20, 3, verb); ...
+// and writes a rule line of form Pn on PFormRuleRows[n - 2] (the second
+// line one row below) with WriteInCell(5, row, line, PFormLastColumn) from
+// "sections/section_steps.h", which keeps it off the frame.
 
 #include <string_view>
 
@@ -21,15 +30,13 @@
 namespace zentrivo {
 
 // Clears the screen and draws the empty page: frame, dividers and the five
-// names in cyan; leaves the foreground white. A quiz draws it once, writes
-// its instruction on row 1, saves it into SectionSnapshot, and restores that
-// before every verb; each band's rows then take the quiz's lines.
+// names in cyan; leaves the foreground white. Nothing is written on row 1.
 void DrawPFormScreen();
 
-// The first row of each band's rule lines and the last column a line of the
-// page may use: text past it would cover the frame.
-constexpr int PFormRuleRows[] = {7, 11, 16, 21};  // P2, P3, P4, P5
-constexpr int PFormLastColumn = 78;
+// The first row of each band's rule lines, P2 to P5, and the last column a
+// line of the page may use: text past it would cover the frame.
+inline constexpr int PFormRuleRows[] = {7, 11, 16, 21};
+inline constexpr int PFormLastColumn = 78;
 
 // The RULES screen of one verb (cut to 15): a fresh page with "RULES" on
 // row 1, the verb, and each form's rule without its tag. Rule lines are cut

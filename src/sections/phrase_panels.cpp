@@ -53,7 +53,7 @@ constexpr std::string_view PromptAreaBlanks = "                          ";  // 
 void DrawPhraseConstructionScreen() {
   ClearScreen();
   DrawFrame(2, 2, 79, 23);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawDoubleDivider(2, 10, 79);
   DrawColumnDivider(51, 2, 10);
   DrawDoubleDivider(2, 4, 51);
@@ -64,13 +64,13 @@ void DrawPhraseConstructionScreen() {
   DrawDoubleDivider(2, 15, 79);
   DrawDoubleDivider(2, 19, 79);
   WriteAt(ConstructionLabels);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void DrawTensesScreen() {
   ClearScreen();
   DrawFrame(2, 3, 79, 23);
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawDoubleDivider(2, 9, 79);
   DrawColumnDivider(51, 3, 9);
   DrawDoubleDivider(2, 5, 51);
@@ -80,15 +80,15 @@ void DrawTensesScreen() {
   DrawDoubleDivider(2, 17, 79);
   DrawSingleDivider(2, 19, 79);
   WriteAt(TensesLabels);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void DrawTensesSectionScreen() {
   DrawTensesScreen();
-  SetForeground(3);
+  SetForeground(PcColour::Cyan);
   DrawColumnDivider(36, 9, 11);
   WriteAt(TensesSectionLabels);
-  SetForeground(15);
+  SetForeground(PcColour::White);
 }
 
 void ClearPromptArea(int firstRow, int lastRow) {

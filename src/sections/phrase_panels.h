@@ -20,8 +20,13 @@ void DrawPhraseConstructionScreen();
 // past and future go on rows 20, 21 and 22 from column 14, beside the labels
 // "PRESENT :", "PAST    :" and "FUTURE  :"; messages on row 24.
 //
-// A quiz draws it once, writes its title and help into it, saves it into
-// SectionSnapshot and restores that snapshot before every verb.
+// How a quiz uses it:
+//   DrawTensesScreen();                       // white on blue afterwards
+//   WriteAt(3, 2, title); WriteAt(55, 4, help) ...
+//   SaveScreen(SectionSnapshot);
+//   for each verb: RestoreScreen(SectionSnapshot); WriteAt(19, 4, verb); ...
+// and reads each answer on row 19 + tense from column 14. WriteInCell from
+// "sections/section_steps.h" keeps a long text off the frame (last column 78).
 void DrawTensesScreen();
 
 // DrawTensesScreen with the tenses section's own additions: the pronoun row

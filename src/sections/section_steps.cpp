@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "console/console.h"
 #include "console/drawing.h"
 #include "rules/pform_rules.h"
@@ -18,8 +19,6 @@ constexpr int VerbColumn = 19;
 constexpr int VerbLastColumn = 50;
 constexpr int MessageColumn = 4;
 constexpr int MessageRow = 24;
-
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upper
     EraseAnswer(column, row, 0);
     const std::string answer = ReadAnswer(column, row, 1, column + static_cast<int>(AnswerBlanks) - 1);
     if (answer.empty()) continue;
-    const char choice = upperCase ? UpperCase(answer[0]) : answer[0];
+    const char choice = upperCase ? AsciiUpper(answer[0]) : answer[0];
     if (accepted.find(choice) != std::string_view::npos) return choice;
   }
 }

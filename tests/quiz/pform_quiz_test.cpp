@@ -154,7 +154,7 @@ TEST_F(PFormQuizTest, ALongAnswerStaysInsideTheFrame) {
   keys.Line(longAnswer, [this] { ExpectAskedAt(7); });
   keys.Line("stopping", [] {
     EXPECT_EQ(TextAt(5, 6, 25), "No, not xxxxxxxxxxxxxxx. ") << "kept to 15 characters";
-    EXPECT_EQ(TextAt(75, 7, 6), "    " + std::string(DoubleVertical.Text()) + " ") << "the rule line is padded to the frame, which stays";
+    EXPECT_EQ(TextAt(75, 7, 6), "    " + std::string(DoubleVertical.Text()) + " ") << "nothing of the long line is left, and the frame stays";
     EXPECT_EQ(TextAt(1, 8, 2), " " + std::string(DoubleTeeRight.Text()));
     for (int row = 8; row <= 23; ++row) EXPECT_EQ(CellAt(79, row).Foreground(), PcColour::Cyan) << row;
   });

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "console/box_glyphs.h"
 #include "console/console.h"
@@ -120,6 +121,41 @@ TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
   EXPECT_FALSE(menuCalled) << "the menu never shows";
   EXPECT_EQ(console.keys().PendingKeys(), 2u) << "only the Return after the message is read";
   ExpectClearedToGreyOnBlack();
+}
+
+// Each display section from the menu and back: a whole turn, then an empty
+// line, and the menu is drawn again from scratch.
+TEST_F(TutorTest, TheDisplaySectionsRunFromTheMenuAndReturnToIt) {
+  WriteStrongVerbs({{"go", "went", "gone"}, {"give", "gave", "given"}});
+  struct Case {
+    const char* item;
+    std::vector<const char*> turn;
+    int column;
+    int row;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1", {"go", ""}, 18, 9, "went"},
+      {"2", {"go", "1", "2", "a", "n", "he", ""}, 4, 22, "he went"},
+      {"3", {"give", "3", "a", "n", "we", "up"}, 14, 22, "we will have given up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("item ") + c.item);
+    ResetConsole();
+    console.keys().TypeLine("").TypeLine(c.item);
+    for (const char* line : c.turn) console.keys().TypeLine(line);
+    EXPECT_THROW(RunTutor(), EndOfInput);
+    EXPECT_EQ(TextAt(c.column, c.row, static_cast<int>(std::string(c.shown).size())), c.shown);
+
+    ResetConsole();
+    console.keys().TypeLine("").TypeLine(c.item);
+    for (const char* line : c.turn) console.keys().TypeLine(line);
+    // Item 1 waits for the next verb; items 2 and 3 for Return, then the next verb.
+    if (std::string(c.item) != "1") console.keys().TypeLine("");
+    console.keys().TypeLine("");
+    EXPECT_THROW(RunTutor(), EndOfInput);
+    EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu_prompt.txt"));
+  }
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ TEST_F(VerbsToolTest, AnUnreadableStrongListExitsOneNamingTheFile) {
   // /dev/zero once spun for ever, and a FIFO blocked in its open.
   ASSERT_EQ(mkfifo((folder_ / "fifo.dat").c_str(), 0600), 0);
   const char* const commands[] = {"forms --sverbs missing.dat", "phrase walk --sverbs missing.dat",
-                                  "forms --sverbs .",           "forms --sverbs /dev/zero",
+                                  "forms --sverbs .", "chart walk --sverbs missing.dat",
+                                  "tenses walk --sverbs missing.dat", "forms --sverbs /dev/zero",
                                   "phrase walk --sverbs /dev/urandom", "forms --sverbs fifo.dat"};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
@@ -322,6 +323,20 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
       "phrase go --pronoun=",
       "phrase go --pronoun '!!'",
       "phrase go --separable ''",
+      "tenses go --pronoun ''",
+      "chart",
+      "chart walk go",
+      "chart a",
+      "chart \"give up\" --separable up",
+      "chart walk --bogus",
+      "chart visit",
+      "chart visit --stressed --unstressed",
+      "tenses",
+      "tenses walk --tense past",
+      "tenses walk --modal must",
+      "tenses must",
+      "tenses walk --aspect 0",
+      "tenses visit",
   };
   for (const char* command : commands) {
     SCOPED_TRACE(std::string("arguments \"") + command + "\"");
@@ -334,7 +349,7 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
 }
 
 TEST_F(VerbsToolTest, HelpPrintsTheUsageOfEverySubcommand) {
-  for (const char* command : {"--help", "forms --help", "phrase walk --help"}) {
+  for (const char* command : {"--help", "forms --help", "phrase walk --help", "chart --help", "tenses go --help"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Run(command);
     EXPECT_EQ(run.status, 0);
@@ -344,6 +359,103 @@ TEST_F(VerbsToolTest, HelpPrintsTheUsageOfEverySubcommand) {
   const ToolRun all = Run("--help");
   EXPECT_NE(all.out.find("zentrivo-verbs forms"), std::string::npos);
   EXPECT_NE(all.out.find("zentrivo-verbs phrase"), std::string::npos);
+  EXPECT_NE(all.out.find("zentrivo-verbs chart"), std::string::npos);
+  EXPECT_NE(all.out.find("zentrivo-verbs tenses"), std::string::npos);
+}
+
+TEST_F(VerbsToolTest, ChartPrintsEveryCellBesideItsLabel) {
+  const ToolRun run = Run("chart \"Give Up\"");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> expected = {
+      "simple present                                        give Up",
+      "simple present, third person singular                 (gives Up)",
+      "simple past                                           gave Up",
+      "simple future                                         will give Up",
+      "progressive present                                   are giving Up",
+      "progressive present, first and third person singular  (am/is giving Up)",
+      "progressive past                                      were giving Up",
+      "progressive past, singular                            (was giving Up)",
+      "progressive future                                    will be giving Up",
+      "perfect present                                       have given Up",
+      "perfect present, third person singular                (has given Up)",
+      "perfect past                                          had given Up",
+      "perfect future                                        will have given Up",
+      "perfect-progressive present                           have been giving Up",
+      "perfect-progressive present, third person singular    (has been giving Up)",
+      "perfect-progressive past                              had been giving Up",
+      "perfect-progressive future                            will have been giving Up",
+  };
+  EXPECT_EQ(Lines(run.out), expected);
+}
+
+TEST_F(VerbsToolTest, ChartTakesThePartAsAnOptionAndAnswersTheStressQuestion) {
+  struct Case {
+    const char* arguments;
+    std::size_t line;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"chart walk --separable up", 0, "  walk up"},
+      {"chart walk --separable=up", 16, "  will have been walking up"},
+      {"chart walk --separable ''", 0, "  walk"},
+      {"chart visit --unstressed", 2, "  visited"},
+      {"chart visit --stressed", 2, "  visitted"},
+      {"chart STOP", 4, "  are stopping"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_TRUE(lines[c.line].ends_with(c.ends)) << lines[c.line];
+  }
+}
+
+TEST_F(VerbsToolTest, TheChartOfAModalHasItsSimplePresentOnly) {
+  const ToolRun run = Run("chart can");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "simple present                                        can",
+                                "simple present, third person singular                 (can)",
+                                "Modal verb, restricted usage.",
+                            }));
+}
+
+TEST_F(VerbsToolTest, TensesPrintsThePhraseInEachTenseWithItsPattern) {
+  struct Case {
+    const char* arguments;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"tenses go --pronoun he",
+       {"present  he goes      (pronoun) (P1 or P2)", "past     he went      (pronoun) (P4)",
+        "future   he will go   (pronoun) (modal) (P1)"}},
+      {"tenses be --negated --pronoun you",
+       {"present  you are not       (pronoun) [DO] not (P1) { except BE }",
+        "past     you were not      (pronoun) did not (P1) { except BE }",
+        "future   you will not be   (pronoun) (modal) not (P1)"}},
+      {"tenses see --aspect perfect --passive --pronoun it",
+       {"present  it has been seen         (pronoun) [HAVE] (P5 of BE) (P5)",
+        "past     it had been seen         (pronoun) had (P5 of BE) (P5)",
+        "future   it will have been seen   (pronoun) (modal) have (P5 of BE) (P5)"}},
+      {"tenses give --aspect 2 --pronoun we --separable Up",
+       {"present  we are giving up       (pronoun) [BE] (P3) (separable part)",
+        "past     we were giving up      (pronoun) [past tense of BE] (P3) (separable part)",
+        "future   we will be giving up   (pronoun) (modal) be (P3) (separable part)"}},
+      {"tenses visit --unstressed --passive --pronoun it",
+       {"present  it is visited        (pronoun) [BE] (P5)",
+        "past     it was visited       (pronoun) [past tense of BE] (P5)",
+        "future   it will be visited   (pronoun) (modal) (infinitive of BE) (P5)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Lines(run.out), c.lines);
+  }
 }
 
 }  // namespace
