@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -242,6 +245,22 @@ TEST_P(MonkeyTest, EveryKeyLeavesASoundScreenAndTheTutorEndsOnX) {
     MenuEntries entries = TutorMenuEntries();
     entries.pFormQuiz = [&random] { RunPFormQuiz(random); };
     entries.verbPhraseQuiz = [&random](std::int16_t variant) { RunVerbPhraseQuiz(variant, random); };
+    // Which items the keys reached, to be sure they drove what they claim.
+    std::array<int, 25> entered{};
+    const auto counted = [&entered](int number, std::function<void()> run) {
+      return [&entered, number, run] {
+        ++entered[static_cast<std::size_t>(number)];
+        run();
+      };
+    };
+    entries.pFormSection = counted(1, entries.pFormSection);
+    entries.phraseConstructionSection = counted(2, entries.phraseConstructionSection);
+    entries.phraseTensesSection = counted(3, entries.phraseTensesSection);
+    entries.pFormQuiz = counted(4, entries.pFormQuiz);
+    entries.verbPhraseQuiz = [&entered, quiz = entries.verbPhraseQuiz](std::int16_t variant) {
+      ++entered[static_cast<std::size_t>(variant + 4)];
+      quiz(variant);
+    };
     try {
       int runs = 0;
       do {
@@ -259,6 +278,9 @@ TEST_P(MonkeyTest, EveryKeyLeavesASoundScreenAndTheTutorEndsOnX) {
     }
     SetTerminalBackend(nullptr);
     EXPECT_GT(monkey.reads.load(), KeysPerRun() / 2) << "the keys were read";
+    EXPECT_GT(entered[static_cast<std::size_t>(item)], 0) << "the item itself ran";
+    EXPECT_GT(std::count_if(entered.begin() + 1, entered.end(), [](int n) { return n > 0; }), 3)
+        << "the keys wandered into other items too";
     EXPECT_EQ(CurrentForeground(), PcColour::LightGrey) << "the exit sequence ran";
   }
 }
