@@ -84,40 +84,42 @@ class LineReader {
     for (;;) {
       const std::size_t end = buffered_.find('\n', scanned_);
       if (end != std::string::npos) {
-        line = std::string_view(buffered_).substr(0, end);
-        tooLong = dropping_ || end > MaxLineBytes;
-        consumed_ = end + 1;
+        line = std::string_view(buffered_).substr(begin_, end - begin_);
+        tooLong = dropping_ || line.size() > MaxLineBytes;
+        Consume(end + 1);
         return true;
       }
-      scanned_ = buffered_.size();
+      // The line so far is all that is kept: what was used goes first.
+      buffered_.erase(0, begin_);
+      begin_ = 0;
       if (buffered_.size() > MaxLineBytes) {
         // Keep only the start of an overlong line; its end is still to come.
         dropping_ = true;
         buffered_.resize(MaxLineBytes);
-        scanned_ = buffered_.size();
       }
+      scanned_ = buffered_.size();
       if (atEnd_) {
         if (buffered_.empty() && !dropping_) return false;
         line = buffered_;
         tooLong = dropping_;
-        consumed_ = buffered_.size();
+        Consume(buffered_.size());
         return true;
       }
       Fill();
     }
-  }
-  // After the line from Next has been used.
-  void Done() {
-    buffered_.erase(0, consumed_);
-    consumed_ = 0;
-    scanned_ = 0;
-    dropping_ = false;
   }
   bool ReadFailed() const { return readError_ != 0; }
   int ReadError() const { return readError_; }
   bool WriteFailed() const { return writeFailed_; }
 
  private:
+  // The line handed out stays valid until the next call of Next.
+  void Consume(std::size_t end) {
+    begin_ = end;
+    scanned_ = end;
+    dropping_ = false;
+  }
+
   void Fill() {
     // What is written so far goes out before the wait for more.
     if (std::fflush(stdout) != 0) writeFailed_ = true;
@@ -136,8 +138,8 @@ class LineReader {
   }
 
   std::string buffered_;
-  std::size_t scanned_ = 0;
-  std::size_t consumed_ = 0;
+  std::size_t begin_ = 0;    // where the next line starts
+  std::size_t scanned_ = 0;  // no line end before this
   bool dropping_ = false;
   bool atEnd_ = false;
   int readError_ = 0;
@@ -183,7 +185,7 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
   LineReader reader;
   std::string_view rawLine;
   bool tooLong = false;
-  for (std::size_t lineNumber = 1;; ++lineNumber, reader.Done()) {
+  for (std::size_t lineNumber = 1;; ++lineNumber) {
     const bool more = reader.Next(rawLine, tooLong);
     if (reader.WriteFailed() || std::ferror(stdout) != 0) return ReportWriteFailure();
     if (!more) break;
