@@ -31,7 +31,9 @@ constexpr std::array Subcommands = {
                "      the first letter marks a stressed last syllable), or a verb as a\n"
                "      student types it, a tab and Y or N: the answer to the stress\n"
                "      question, used only when the rules cannot tell. Blank lines are\n"
-               "      skipped.\n"},
+               "      skipped; a line that is not a verb is reported with its number\n"
+               "      on standard error, skipped, and makes the exit status 1. Each\n"
+               "      line is answered as it is read.\n"},
     Subcommand{"phrase", &RunPhraseCommand,
                "  zentrivo-verbs phrase [--sverbs FILE] [options] VERB\n"
                "      The verb phrase and its rule pattern, on two lines.\n"
