@@ -2,498 +2,404 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <utility>
 
 #include "base/word_bits.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "rules/letter_classes.h"
 #include "rules/stress.h"
 
-// DerivePForms has a budget of well under a hundred nanoseconds for six
-// forms and five explanation lines, so forms and lines are written straight
-// into the target's storage through a pointer, in fixed-size copies from the
-// stem, the strong verb list and compile-time literals: no library call per
-// piece, no length worked out piece by piece, and nothing read back just
-// after it was written (which stalls the processor). A line first becomes a
-// copy of a full-length string that begins with its opening text, so that
-// its length covers every position written, and is then cut to what counts.
+// Each form has a table of rows, tried from the first down; the first row
+// whose condition holds makes the form and its explanation. A row gives the
+// form as what is kept of the stem, the doubled letter and the suffix, and
+// the explanation as its pieces in the order they are joined. Apply and its
+// Writer are the one place that turns a row into text and owns its bounds.
 
 namespace zentrivo {
 
 namespace {
 
-// A string literal as a template argument, so that each explanation's
-// opening text can be laid out at compile time.
-template <std::size_t N>
-struct Literal {
-  constexpr Literal(const char (&text)[N]) { std::copy_n(text, N, chars); }  // NOLINT: implicit on purpose
-  // The same text with its second character replaced (the digit of "P4: ").
-  constexpr Literal WithDigit(char digit) const {
-    Literal copy = *this;
-    copy.chars[1] = digit;
-    return copy;
+// What the rules look at in a verb. A position before the first letter holds
+// no letter: '\0', which belongs to no letter class and equals no letter.
+struct Verb {
+  explicit Verb(const Word& word)
+      : stem(word),
+        last(stem.at1(static_cast<std::ptrdiff_t>(stem.size()))),
+        beforeLast(stem.at1(static_cast<std::ptrdiff_t>(stem.size()) - 1)) {}
+
+  template <std::size_t N>
+  bool Is(const char (&word)[N]) const {
+    return stem.size() == N - 1 && std::memcmp(stem.data(), word, N - 1) == 0;
   }
-  static constexpr std::size_t length = N - 1;
-  char chars[N];
-};
 
-// A string of full length that begins with the text; its tail is never shown.
-template <std::size_t Capacity>
-constexpr BoundedString<Capacity> FullLength(const char* text, std::size_t length) {
-  std::array<char, Capacity> chars{};
-  for (std::size_t i = 0; i < Capacity; ++i) chars[i] = i < length ? text[i] : ' ';
-  return std::string_view(chars.data(), Capacity);
-}
-
-// Not const on purpose: a constant the optimiser can see is rebuilt in place,
-// which costs more than copying it from memory.
-template <Literal text>
-constinit TextLine LineStart = FullLength<TextLine::capacity>(text.chars, text.length);
-
-// How far past its position each piece may write: a word or a form is
-// copied whole from storage, whatever its length.
-constexpr std::size_t WordRoom = Word::capacity;
-constexpr std::size_t LetterRoom = 1;
-constexpr std::size_t FormRoom = Word::capacity + 1 + 4;  // stem, doubled letter, suffix
-
-// A form as the rules build it: the stem or its first letters, perhaps its
-// last letter once more, then a suffix of at most four letters; as a word it
-// is cut to 15.
-struct Form {
   const Word& stem;
-  std::size_t kept;
-  char doubled;          // '\0' for none
-  std::uint32_t suffix;  // the suffix's letters, the first in the lowest byte
-  std::size_t suffixLength;
-
-  std::size_t Doubled() const { return doubled != '\0' ? 1 : 0; }
-  std::size_t Length() const { return std::min(kept + Doubled() + suffixLength, Word::capacity); }
+  char last;
+  char beforeLast;
+  // Looked up for the past forms only: the node the strong verb lookup
+  // accepted (null for a weak verb), and the letters in front of its stem.
+  const StrongVerbNode* strong = nullptr;
+  std::size_t prefixLength = 0;
 };
 
-template <Literal text>
-constexpr std::uint32_t PackedSuffix = [] {
-  static_assert(text.length <= 4);
-  std::uint32_t packed = 0;
-  for (std::size_t i = 0; i < text.length; ++i) {
-    packed |= std::uint32_t{static_cast<unsigned char>(text.chars[i])} << (8 * i);
+void LookUpStrong(Verb& verb) {
+  verb.strong = MatchStrongVerb(verb.stem, StrongVerbTree);
+  if (verb.strong != nullptr) verb.prefixLength = verb.stem.size() - verb.strong->key.size();
+}
+
+enum class Kind : unsigned char {
+  Nothing,
+  Text,            // a literal
+  Stem,            // the stem
+  AllButLast,      // the stem without its last letter
+  AllButLastTwo,   // the stem without its last two letters
+  Prefix,          // the letters in front of a strong verb's listed stem
+  RecordStem,      // a strong verb's listed stem
+  PastStem,        // a strong verb's listed past stem
+  PastParticiple,  // a strong verb's listed past participle
+  LastLetter,      // the stem's last letter, if it has one
+  Form,            // the form, as returned
+  FormName,        // "P4: " or "P5: ", for the rows the two past forms share
+  NextLine,        // in an explanation: what follows goes into line2
+};
+
+struct Piece {
+  constexpr Piece() = default;
+  constexpr Piece(Kind kindOf) : kind(kindOf) {}                           // NOLINT: implicit on purpose
+  constexpr Piece(const char* literal) : kind(Kind::Text), text(literal) {}  // NOLINT: implicit on purpose
+  Kind kind = Kind::Nothing;
+  std::string_view text;
+};
+
+constexpr Piece Nothing = Kind::Nothing;
+constexpr Piece Stem = Kind::Stem;
+constexpr Piece AllButLast = Kind::AllButLast;
+constexpr Piece AllButLastTwo = Kind::AllButLastTwo;
+constexpr Piece Prefix = Kind::Prefix;
+constexpr Piece RecordStem = Kind::RecordStem;
+constexpr Piece PastStem = Kind::PastStem;
+constexpr Piece PastParticiple = Kind::PastParticiple;
+constexpr Piece LastLetter = Kind::LastLetter;
+constexpr Piece Form = Kind::Form;
+constexpr Piece FormName = Kind::FormName;
+constexpr Piece NextLine = Kind::NextLine;
+
+using Condition = bool (*)(const Verb&);
+
+// The explanation's pieces as a row lists them: line1's, then NextLine and
+// line2's. A line of more pieces than it holds does not compile.
+struct Explanation {
+  constexpr Explanation() = default;
+  constexpr Explanation(std::initializer_list<Piece> pieces) {
+    std::array<Piece, 6>* line = &line1;
+    std::size_t at = 0;
+    for (const Piece& piece : pieces) {
+      if (piece.kind == Kind::NextLine) {
+        line = &line2;
+        at = 0;
+      } else {
+        (*line)[at++] = piece;
+      }
+    }
   }
-  return packed;
-}();
+  // Filled by assignment, never left to value-initialisation, which GCC 12
+  // cannot read back in a constant expression.
+  std::array<Piece, 6> line1;
+  std::array<Piece, 6> line2;
+};
 
-template <Literal suffix>
-Form Made(const Word& stem, std::size_t kept, char doubled = '\0') {
-  return Form{stem, kept, doubled, PackedSuffix<suffix>, suffix.length};
+struct Row {
+  Condition holds = nullptr;
+  // The form: what is kept of the stem, the doubled letter, the suffix.
+  Piece kept;
+  Piece doubled;
+  Piece suffix;
+  Explanation explanation;
+};
+
+constexpr bool Otherwise(const Verb&) { return true; }
+
+// A table's last row must catch every verb.
+constexpr bool EndsWithOtherwise(std::span<const Row> rows) { return rows.back().holds == Otherwise; }
+
+bool IsModal(const Verb& v) {
+  return v.Is("would") || v.Is("can") || v.Is("must") || v.Is("should") || v.Is("could") || v.Is("may") ||
+         v.Is("might") || v.Is("will") || v.Is("shall");
 }
 
-// Pieces of a line, each written at `out` and returning the end of what
-// counts; what lies behind that is overwritten by the next piece or cut.
-template <Literal text>
-char* Put(char* out) {
-  std::memcpy(out, text.chars, text.length);
-  return out + text.length;
-}
+// The rule tables.
 
-char* Put(char* out, const Word& word) {
-  std::memcpy(out, word.data(), Word::capacity);
-  return out + word.size();
-}
+constexpr Row P0Rows[] = {
+    {[](const Verb& v) { return v.Is("be"); }, Nothing, Nothing, "am", {"\"be\" is a special case: \"am\""}},
+    {Otherwise, Stem, Nothing, "", {"Normal default, P0 is the same as P1: ", Stem}},
+};
 
-// A single letter; '\0', no letter, adds nothing.
-char* Put(char* out, char letter) {
-  *out = letter;
-  return out + (letter != '\0' ? 1 : 0);
-}
+constexpr Row P1Rows[] = {
+    {Otherwise, Stem, Nothing, "", {"P1 is the same as the verb stem: ", Stem}},
+};
 
-char* Put(char* out, const Form& form) {
-  std::memcpy(out, form.stem.data(), Word::capacity);
-  // Without a doubled letter the suffix goes over this one.
-  out[form.kept] = form.doubled;
-  std::memcpy(out + form.kept + form.Doubled(), &form.suffix, sizeof form.suffix);
-  return out + form.Length();
-}
+constexpr Row P2Rows[] = {
+    {[](const Verb& v) { return v.Is("have"); }, Nothing, Nothing, "has", {"P2: \"have\" is a special case: has"}},
+    {[](const Verb& v) { return v.Is("be"); }, Nothing, Nothing, "is", {"P2: \"be\" is a special case: is"}},
+    {IsModal, Stem, Nothing, "",
+     {"P2: \"", Stem, "\" is a modal verb. Third person singular is still ", Stem}},
+    {[](const Verb& v) { return (v.last == 's' || v.last == 'z') && Consonants.Contains(v.beforeLast); },
+     Stem, Nothing, "es", {"P2: Ends with Cs or Cz, add \"es\": ", Form}},
+    {[](const Verb& v) { return v.last == 's' || v.last == 'z'; },
+     Stem, LastLetter, "es", {"P2: Ends with Vs or Vz, double the \"", LastLetter, "\" and add \"es\": ", Form}},
+    {[](const Verb& v) { return v.last == 'y' && Consonants.Contains(v.beforeLast); },
+     AllButLast, Nothing, "ies", {"P2: Ends with Cy, drop \"y\" and add \"ies\": ", Form}},
+    {[](const Verb& v) {
+       return v.last == 'o' || v.last == 'x' || (v.last == 'h' && (v.beforeLast == 'c' || v.beforeLast == 's'));
+     },
+     Stem, Nothing, "es", {"P2: Ends with \"ch\", \"sh\", \"x\" or \"o\", add \"es\": ", Form}},
+    {Otherwise, Stem, Nothing, "s", {"P2: Normal default: add \"s\": ", Form}},
+};
 
-// Starts a line whose pieces after the opening text write at most `room`
-// characters past it, which the line must hold.
-template <Literal start, std::size_t room>
-char* Begin(TextLine& line) {
-  static_assert(start.length + room <= TextLine::capacity);
-  line = LineStart<start>;
-  return &line[0] + start.length;
-}
+constexpr Row P3Rows[] = {
+    {[](const Verb& v) { return v.Is("be"); }, Stem, Nothing, "ing", {"P3: \"be\" is a special case: being"}},
+    {[](const Verb& v) { return Vowels.Contains(v.beforeLast) && v.last == 'c'; },
+     Stem, Nothing, "king", {"P3: Ends with Vc, add \"king\": ", Form}},
+    {[](const Verb& v) { return v.last == 'e' && (Consonants.Contains(v.beforeLast) || v.beforeLast == 'u'); },
+     AllButLast, Nothing, "ing", {"P3: Ends with Ce or \"ue\", drop the \"e\" and add \"ing\": ", Form}},
+    {[](const Verb&) { return FinalSyllableStressed; },
+     Stem, LastLetter, "ing",
+     {"P3: Stressed syllable, ends with single vowel followed by", NextLine,
+      "doubling character, double the \"", LastLetter, "\" and add \"ing\": ", Form}},
+    {[](const Verb& v) { return v.last == 'e' && v.beforeLast == 'i'; },
+     AllButLastTwo, Nothing, "ying", {"P3: Ends with \"ie\", drop \"ie\" and add \"ying\": ", Form}},
+    {Otherwise, Stem, Nothing, "ing", {"P3: Normal default, add \"ing\": ", Form}},
+};
 
-void End(TextLine& line, const char* end) { line.truncate(static_cast<std::size_t>(end - &line[0])); }
+// Rows 2 to 6 of P4, all but the strong verb list. A weak verb's past
+// participle is its past stem, explained as P4 explains it but named P5, so
+// both tables end with these rows.
+constexpr Row WeakPastRows[] = {
+    {[](const Verb& v) { return v.last == 'e'; },
+     Stem, Nothing, "d", {FormName, "Ends with \"e\", drop the \"e\" and add \"ed\": ", Form}},
+    {[](const Verb& v) { return v.last == 'y' && Consonants.Contains(v.beforeLast); },
+     AllButLast, Nothing, "ied", {FormName, "Ends with Cy, drop \"y\" and add \"ied\": ", Form}},
+    {[](const Verb&) { return FinalSyllableStressed; },
+     Stem, LastLetter, "ed",
+     {FormName, "Stressed syllable, ends with single vowel followed by a doubling", NextLine,
+      "character, double the \"", LastLetter, "\" and add \"ed\": ", Form}},
+    {[](const Verb& v) { return Vowels.Contains(v.beforeLast) && v.last == 'c'; },
+     Stem, Nothing, "ked", {FormName, "Ends with Vc, add \"ked\": ", Form}},
+    {Otherwise, Stem, Nothing, "ed", {FormName, "Normal default, add \"ed\": ", Form}},
+};
 
-// A line of just its opening text.
-template <Literal text>
-void SetLine(TextLine& line) {
-  End(line, Begin<text, 0>(line));
-}
+bool IsStrong(const Verb& verb) { return verb.strong != nullptr; }
 
-// A line of its opening text and the form.
-template <Literal start>
-void SetLine(TextLine& line, const Form& form) {
-  End(line, Put(Begin<start, FormRoom>(line), form));
-}
-
-// A word of full length: copied whole, it gives a form the length that
-// covers every position written, without a library call.
-constinit Word FullWord = FullLength<Word::capacity>("", 0);
-
-// The form's letters past the stem, letter by letter up to the bound.
-void StoreNearBound(Word& target, const Form& form) {
-  std::size_t i = form.kept;
-  if (form.doubled != '\0' && i < Word::capacity) target[i++] = form.doubled;
-  for (std::size_t k = 0; k < form.suffixLength && i < Word::capacity; ++k) {
-    target[i++] = static_cast<char>(form.suffix >> (8 * k));
-  }
-}
-
-[[gnu::always_inline]] inline void Store(Word& target, const Form& form) {
-  target = FullWord;
-  std::memcpy(&target[0], form.stem.data(), Word::capacity);
-  const std::size_t at = form.kept + form.Doubled();
-  if (at + sizeof form.suffix <= Word::capacity) [[likely]] {
-    // Without a doubled letter the suffix goes over this one.
-    target[form.kept] = form.doubled;
-    std::memcpy(&target[at], &form.suffix, sizeof form.suffix);
-  } else {
-    StoreNearBound(target, form);
-  }
-  target.truncate(form.Length());
-}
-
-// The letters the rules look at. A position before the first letter reads as
-// '\0', which is no letter of any class.
-char LastLetter(const Word& stem) { return stem.at1(static_cast<std::ptrdiff_t>(stem.size())); }
-char LetterBeforeLast(const Word& stem) { return stem.at1(static_cast<std::ptrdiff_t>(stem.size()) - 1); }
-
-std::size_t AllBut(const Word& stem, std::size_t letters) {
-  return stem.size() >= letters ? stem.size() - letters : 0;
-}
+constexpr Row StrongPastStem = {
+    IsStrong, Prefix, Nothing, PastStem, {"P4: \"", RecordStem, "\" is a strong verb, past stem is: ", Form}};
+constexpr Row StrongPastParticiple = {
+    IsStrong, Prefix, Nothing, PastParticiple, {"P5: \"", RecordStem, "\" is a strong verb. Past participle is: ", Form}};
 
 template <std::size_t N>
-bool Is(const Word& word, const char (&text)[N]) {
-  return word.size() == N - 1 && std::memcmp(word.data(), text, N - 1) == 0;
+constexpr std::array<Row, N + 1> Rows(const Row& first, const Row (&rest)[N]) {
+  std::array<Row, N + 1> rows;
+  rows[0] = first;
+  std::copy(std::begin(rest), std::end(rest), rows.begin() + 1);
+  return rows;
 }
 
-constexpr std::size_t LongestModal = 6;  // "should"
+constexpr std::array P4Rows = Rows(StrongPastStem, WeakPastRows);
+constexpr std::array P5Rows = Rows(StrongPastParticiple, WeakPastRows);
 
-bool IsModal(const Word& word) {
-  // By length first: the same answer as comparing with each modal in turn.
-  switch (word.size()) {
-    case 3:
-      return Is(word, "can") || Is(word, "may");
-    case 4:
-      return Is(word, "must") || Is(word, "will");
-    case 5:
-      return Is(word, "would") || Is(word, "could") || Is(word, "might") || Is(word, "shall");
-    case LongestModal:
-      return Is(word, "should");
-    default:
-      return false;
-  }
-}
+static_assert(EndsWithOtherwise(P0Rows) && EndsWithOtherwise(P1Rows) && EndsWithOtherwise(P2Rows) &&
+              EndsWithOtherwise(P3Rows) && EndsWithOtherwise(P4Rows) && EndsWithOtherwise(P5Rows));
 
-// The rules: each stores its form and its explanation.
+// The interpreter. It is a template over the table, so that each row
+// compiles to the code one would write for it by hand: a condition is a
+// direct call, and every piece is copied in one block of a size fixed at
+// compile time. DerivePForms has a budget of well under a hundred
+// nanoseconds for six forms and five explanation lines.
 
-void RuleP0(const Word& verb, Word& form, RuleText& explanation) {
-  explanation.line2.clear();
-  if (Is(verb, "be")) {
-    form = "am";
-    SetLine<"\"be\" is a special case: \"am\"">(explanation.line1);
-    return;
-  }
-  form = verb;
-  TextLine& line = explanation.line1;
-  End(line, Put(Begin<"Normal default, P0 is the same as P1: ", WordRoom>(line), verb));
-}
+// Writes the pieces of one form or line straight into it, keeping the first
+// Capacity characters. A piece goes in as one block of a size fixed at
+// compile time (a literal, or all the characters a word can hold) when the
+// block fits below the bound, and is then counted for its real length; near
+// the bound only what fits is copied. Nothing written is read back, which
+// would stall the processor.
+template <std::size_t Capacity>
+class Writer {
+ public:
+  // A BoundedString grows only by appending, so the target is made full
+  // length first and cut to what was written when the writer is done.
+  explicit Writer(BoundedString<Capacity>& target) : target_(target) { target_ = FullLength; }
+  ~Writer() { target_.truncate(size_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
-void RuleP2(const Word& verb, Word& form, RuleText& explanation) {
-  explanation.line2.clear();
-  TextLine& line = explanation.line1;
-  const char last = LastLetter(verb);
-  const char beforeLast = LetterBeforeLast(verb);
-  if (Is(verb, "have")) {
-    form = "has";
-    SetLine<"P2: \"have\" is a special case: has">(line);
-    return;
-  }
-  if (Is(verb, "be")) {
-    form = "is";
-    SetLine<"P2: \"be\" is a special case: is">(line);
-    return;
-  }
-  if (IsModal(verb)) {
-    form = verb;
-    static constexpr Literal middle = "\" is a modal verb. Third person singular is still ";
-    char* out = Begin<"P2: \"", LongestModal + middle.length + WordRoom>(line);
-    End(line, Put(Put<middle>(Put(out, verb)), verb));
-    return;
-  }
-  const bool sibilant = last == 's' || last == 'z';
-  if (sibilant && Consonants.Contains(beforeLast)) {
-    const Form made = Made<"es">(verb, verb.size());
-    Store(form, made);
-    SetLine<"P2: Ends with Cs or Cz, add \"es\": ">(line, made);
-    return;
-  }
-  if (sibilant) {
-    const Form made = Made<"es">(verb, verb.size(), last);
-    Store(form, made);
-    static constexpr Literal middle = "\" and add \"es\": ";
-    char* out = Begin<"P2: Ends with Vs or Vz, double the \"", LetterRoom + middle.length + FormRoom>(line);
-    End(line, Put(Put<middle>(Put(out, last)), made));
-    return;
-  }
-  if (last == 'y' && Consonants.Contains(beforeLast)) {
-    const Form made = Made<"ies">(verb, AllBut(verb, 1));
-    Store(form, made);
-    SetLine<"P2: Ends with Cy, drop \"y\" and add \"ies\": ">(line, made);
-    return;
-  }
-  if (last == 'o' || last == 'x' || (last == 'h' && (beforeLast == 'c' || beforeLast == 's'))) {
-    const Form made = Made<"es">(verb, verb.size());
-    Store(form, made);
-    SetLine<"P2: Ends with \"ch\", \"sh\", \"x\" or \"o\", add \"es\": ">(line, made);
-    return;
-  }
-  const Form made = Made<"s">(verb, verb.size());
-  Store(form, made);
-  SetLine<"P2: Normal default: add \"s\": ">(line, made);
-}
+  std::size_t Size() const { return size_; }
+  void CutAt(std::size_t size) { size_ = std::min(size_, size); }
 
-void RuleP3(const Word& verb, Word& form, RuleText& explanation) {
-  TextLine& line = explanation.line1;
-  const char last = LastLetter(verb);
-  const char beforeLast = LetterBeforeLast(verb);
-  if (Is(verb, "be")) {
-    form = "being";
-    explanation.line2.clear();
-    SetLine<"P3: \"be\" is a special case: being">(line);
-    return;
+  // Of the Size characters at `from`, the first `length` count.
+  template <std::size_t Size>
+  void Block(const void* from, std::size_t length) {
+    length = std::min(length, Size);
+    char* const at = &target_[0] + size_;
+    if (size_ + Size <= Capacity) [[likely]] {
+      std::memcpy(at, from, Size);
+    } else {
+      std::memcpy(at, from, std::min(length, Capacity - size_));
+    }
+    size_ = std::min(size_ + length, Capacity);
   }
-  if (Vowels.Contains(beforeLast) && last == 'c') {
-    const Form made = Made<"king">(verb, verb.size());
-    Store(form, made);
-    explanation.line2.clear();
-    SetLine<"P3: Ends with Vc, add \"king\": ">(line, made);
-    return;
+  void Letters(const Word& word) { Block<Word::capacity>(word.data(), word.size()); }
+  // '\0', no letter, adds nothing.
+  void Letter(char letter) {
+    if (letter != '\0' && size_ < Capacity) target_[size_++] = letter;
   }
-  if (last == 'e' && (Consonants.Contains(beforeLast) || beforeLast == 'u')) {
-    const Form made = Made<"ing">(verb, AllBut(verb, 1));
-    Store(form, made);
-    explanation.line2.clear();
-    SetLine<"P3: Ends with Ce or \"ue\", drop the \"e\" and add \"ing\": ">(line, made);
-    return;
-  }
-  if (FinalSyllableStressed) {
-    // With no last letter (the empty stem) there is nothing to double.
-    const Form made = Made<"ing">(verb, verb.size(), last);
-    Store(form, made);
-    SetLine<"P3: Stressed syllable, ends with single vowel followed by">(line);
-    static constexpr Literal middle = "\" and add \"ing\": ";
-    TextLine& second = explanation.line2;
-    char* out = Begin<"doubling character, double the \"", LetterRoom + middle.length + FormRoom>(second);
-    End(second, Put(Put<middle>(Put(out, last)), made));
-    return;
-  }
-  explanation.line2.clear();
-  if (last == 'e' && beforeLast == 'i') {
-    const Form made = Made<"ying">(verb, AllBut(verb, 2));
-    Store(form, made);
-    SetLine<"P3: Ends with \"ie\", drop \"ie\" and add \"ying\": ">(line, made);
-    return;
-  }
-  const Form made = Made<"ing">(verb, verb.size());
-  Store(form, made);
-  SetLine<"P3: Normal default, add \"ing\": ">(line, made);
-}
 
-// Rows 2 to 6 of the past stem, everything but the strong verb list, with
-// the explanation named "P4: " or "P5: ": a weak verb's past participle is
-// its past stem, explained as "P5: " and the rest of the P4 line.
-template <char Digit>
-void WeakPast(const Word& stem, Word& form, RuleText& explanation) {
-  static constexpr auto P = [](auto text) { return text.WithDigit(Digit); };
-  TextLine& line = explanation.line1;
-  const char last = LastLetter(stem);
-  const char beforeLast = LetterBeforeLast(stem);
-  if (last == 'e') {
-    const Form made = Made<"d">(stem, stem.size());
-    Store(form, made);
-    explanation.line2.clear();
-    SetLine<P(Literal("P4: Ends with \"e\", drop the \"e\" and add \"ed\": "))>(line, made);
-    return;
-  }
-  if (last == 'y' && Consonants.Contains(beforeLast)) {
-    const Form made = Made<"ied">(stem, AllBut(stem, 1));
-    Store(form, made);
-    explanation.line2.clear();
-    SetLine<P(Literal("P4: Ends with Cy, drop \"y\" and add \"ied\": "))>(line, made);
-    return;
-  }
-  if (FinalSyllableStressed) {
-    const Form made = Made<"ed">(stem, stem.size(), last);
-    Store(form, made);
-    SetLine<P(Literal("P4: Stressed syllable, ends with single vowel followed by a doubling"))>(line);
-    static constexpr Literal middle = "\" and add \"ed\": ";
-    TextLine& second = explanation.line2;
-    char* out = Begin<"character, double the \"", LetterRoom + middle.length + FormRoom>(second);
-    End(second, Put(Put<middle>(Put(out, last)), made));
-    return;
-  }
-  explanation.line2.clear();
-  if (Vowels.Contains(beforeLast) && last == 'c') {
-    const Form made = Made<"ked">(stem, stem.size());
-    Store(form, made);
-    SetLine<P(Literal("P4: Ends with Vc, add \"ked\": "))>(line, made);
-    return;
-  }
-  const Form made = Made<"ed">(stem, stem.size());
-  Store(form, made);
-  SetLine<P(Literal("P4: Normal default, add \"ed\": "))>(line, made);
-}
+ private:
+  // Not constexpr on purpose: a constant the optimiser can see is stored
+  // piece by piece, which costs more than one copy from memory.
+  static constinit inline BoundedString<Capacity> FullLength = [] {
+    BoundedString<Capacity> full;
+    while (full.size() < Capacity) full += ' ';
+    return full;
+  }();
 
-// A strong verb as the lookup found it. The word ends in the listed stem;
-// the letters in front of it, the prefix, go in front of both past forms.
-struct StrongMatch {
-  const Word& verb;
-  const StrongVerbNode& node;
-  std::size_t prefixLength;
+  BoundedString<Capacity>& target_;
+  std::size_t size_ = 0;  // at most Capacity
 };
 
-const StrongVerbNode* MatchStrong(const Word& verb) { return MatchStrongVerb(verb, StrongVerbTree); }
+template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
+void PutAll(Writer<Capacity>& out, const Verb& verb);
 
-// The verb's letters from the prefix's end on, the listed stem, as one number
-// to store whole.
-WordBits StemLetters(const StrongMatch& match) { return LoadWordBits(match.verb) >> (8 * match.prefixLength); }
-
-// The prefix and then the listed past form, cut to 15.
-void StoreStrong(Word& target, const StrongMatch& match, const Word& past) {
-  if (match.prefixLength == 0) {
-    target = past;
-    return;
+template <const auto& pieces, std::size_t index, const auto& form, const auto& name, std::size_t Capacity>
+void Put(Writer<Capacity>& out, const Verb& verb) {
+  constexpr Piece piece = pieces[index];
+  const std::size_t length = verb.stem.size();
+  if constexpr (piece.kind == Kind::Text) {
+    out.template Block<piece.text.size()>(piece.text.data(), piece.text.size());
+  } else if constexpr (piece.kind == Kind::Stem) {
+    out.Letters(verb.stem);
+  } else if constexpr (piece.kind == Kind::AllButLast) {
+    out.template Block<Word::capacity>(verb.stem.data(), length - std::min<std::size_t>(length, 1));
+  } else if constexpr (piece.kind == Kind::AllButLastTwo) {
+    out.template Block<Word::capacity>(verb.stem.data(), length - std::min<std::size_t>(length, 2));
+  } else if constexpr (piece.kind == Kind::Prefix) {
+    out.template Block<Word::capacity>(verb.stem.data(), verb.prefixLength);
+  } else if constexpr (piece.kind == Kind::RecordStem) {
+    // The letters behind the prefix, moved to the front in a register.
+    const WordBits letters = LoadWordBits(verb.stem) >> (8 * verb.prefixLength);
+    out.template Block<sizeof letters>(&letters, length - verb.prefixLength);
+  } else if constexpr (piece.kind == Kind::PastStem) {  // only in rows whose condition is IsStrong
+    out.Letters(verb.strong->pastStem);
+  } else if constexpr (piece.kind == Kind::PastParticiple) {
+    out.Letters(verb.strong->pastParticiple);
+  } else if constexpr (piece.kind == Kind::LastLetter) {
+    out.Letter(verb.last);
+  } else if constexpr (piece.kind == Kind::Form) {
+    // Made again from its pieces rather than copied from the form just
+    // written; as there, cut to a word's length.
+    const std::size_t start = out.Size();
+    PutAll<form, form, name>(out, verb);
+    out.CutAt(start + Word::capacity);
+  } else if constexpr (piece.kind == Kind::FormName) {
+    out.template Block<sizeof name - 1>(name, sizeof name - 1);
   }
-  char letters[2 * Word::capacity];
-  std::memcpy(letters, match.verb.data(), Word::capacity);
-  std::memcpy(letters + match.prefixLength, past.data(), Word::capacity);
-  target = FullWord;
-  std::memcpy(&target[0], letters, Word::capacity);
-  target.truncate(match.prefixLength + past.size());
 }
 
-// The line's strong verb pieces: the listed stem, the middle text, and the
-// form. Stem and prefix together are the verb, at most 15 letters, and the
-// past form is copied whole behind the prefix: all within 30 characters and
-// the middle.
-constexpr std::size_t StrongRoom(std::size_t middle) { return middle + 2 * Word::capacity; }
-
-template <Literal middle>
-char* PutStrong(char* out, const StrongMatch& match, const Word& past) {
-  const WordBits stem = StemLetters(match);
-  std::memcpy(out, &stem, sizeof stem);
-  out = Put<middle>(out + (match.verb.size() - match.prefixLength));
-  std::memcpy(out, match.verb.data(), Word::capacity);
-  std::memcpy(out + match.prefixLength, past.data(), Word::capacity);
-  return out + std::min(match.prefixLength + past.size(), Word::capacity);
+template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity, std::size_t... I>
+void PutEach(Writer<Capacity>& out, const Verb& verb, std::index_sequence<I...>) {
+  (Put<pieces, I, form, name>(out, verb), ...);
 }
 
-void StrongP4(const StrongMatch& match, Word& form, RuleText& explanation) {
-  StoreStrong(form, match, match.node.pastStem);
-  explanation.line2.clear();
-  static constexpr Literal middle = "\" is a strong verb, past stem is: ";
-  TextLine& line = explanation.line1;
-  End(line, PutStrong<middle>(Begin<"P4: \"", StrongRoom(middle.length)>(line), match, match.node.pastStem));
+template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
+void PutAll(Writer<Capacity>& out, const Verb& verb) {
+  PutEach<pieces, form, name>(out, verb, std::make_index_sequence<pieces.size()>{});
 }
 
-void StrongP5(const StrongMatch& match, Word& form, RuleText& explanation) {
-  StoreStrong(form, match, match.node.pastParticiple);
-  explanation.line2.clear();
-  static constexpr Literal middle = "\" is a strong verb. Past participle is: ";
-  TextLine& line = explanation.line1;
-  End(line, PutStrong<middle>(Begin<"P5: \"", StrongRoom(middle.length)>(line), match, match.node.pastParticiple));
+template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
+void Write(const Verb& verb, BoundedString<Capacity>& target) {
+  if constexpr (std::ranges::all_of(pieces, [](const Piece& piece) { return piece.kind == Kind::Nothing; })) {
+    target.clear();
+  } else {
+    Writer<Capacity> out(target);
+    PutAll<pieces, form, name>(out, verb);
+  }
 }
 
-StrongMatch MatchOf(const Word& verb, const StrongVerbNode& node) {
-  return {verb, node, verb.size() - node.key.size()};
+// A row's pieces as objects of their own, which a template argument can name.
+template <const auto& rows, std::size_t row>
+constexpr std::array<Piece, 3> FormOf = {rows[row].kept, rows[row].doubled, rows[row].suffix};
+template <const auto& rows, std::size_t row>
+constexpr std::array<Piece, 6> Line1Of = rows[row].explanation.line1;
+template <const auto& rows, std::size_t row>
+constexpr std::array<Piece, 6> Line2Of = rows[row].explanation.line2;
+
+constexpr char NoName[] = "";
+constexpr char P4Name[] = "P4: ";
+constexpr char P5Name[] = "P5: ";
+
+// The first row that holds makes the form and replaces the whole explanation.
+template <const auto& rows, const auto& name = NoName, std::size_t row = 0>
+void Apply(const Verb& verb, Word& form, RuleText& explanation) {
+  if constexpr (row + 1 < std::size(rows)) {
+    constexpr Condition holds = rows[row].holds;
+    if (!holds(verb)) return Apply<rows, name, row + 1>(verb, form, explanation);
+  }
+  constexpr auto& formPieces = FormOf<rows, row>;
+  Write<formPieces, formPieces, name>(verb, form);
+  Write<Line1Of<rows, row>, formPieces, name>(verb, explanation.line1);
+  Write<Line2Of<rows, row>, formPieces, name>(verb, explanation.line2);
+}
+
+// One function a table: inlined together, the tables would grow one
+// function past what the compiler inlines into it.
+template <const auto& rows, const auto& name = NoName>
+[[gnu::noinline, gnu::flatten]] void Rule(const Verb& verb, Word& form, RuleText& explanation) {
+  Apply<rows, name>(verb, form, explanation);
+}
+
+template <const auto& rows, const auto& name = NoName>
+Word Derive(std::string_view stem, RuleText& explanation, bool strongVerbsCount = false) {
+  const Word word(stem);
+  Verb verb(word);
+  if (strongVerbsCount) LookUpStrong(verb);
+  Word form;
+  Rule<rows, name>(verb, form, explanation);
+  return form;
 }
 
 }  // namespace
 
-bool IsModalVerb(std::string_view word) { return IsModal(Word(word)); }
-
-Word DeriveP0(std::string_view stem, RuleText& explanation) {
-  Word form;
-  RuleP0(Word(stem), form, explanation);
-  return form;
+bool IsModalVerb(std::string_view word) {
+  const Word cut(word);
+  return IsModal(Verb(cut));
 }
 
-Word DeriveP1(std::string_view stem, RuleText& explanation) {
-  const Word verb(stem);
-  explanation.line2.clear();
-  TextLine& line = explanation.line1;
-  End(line, Put(Begin<"P1 is the same as the verb stem: ", WordRoom>(line), verb));
-  return verb;
-}
+Word DeriveP0(std::string_view stem, RuleText& explanation) { return Derive<P0Rows>(stem, explanation); }
+Word DeriveP1(std::string_view stem, RuleText& explanation) { return Derive<P1Rows>(stem, explanation); }
+Word DeriveP2(std::string_view stem, RuleText& explanation) { return Derive<P2Rows>(stem, explanation); }
+Word DeriveP3(std::string_view stem, RuleText& explanation) { return Derive<P3Rows>(stem, explanation); }
+Word DeriveP4(std::string_view stem, RuleText& explanation) { return Derive<P4Rows, P4Name>(stem, explanation, true); }
+Word DeriveP5(std::string_view stem, RuleText& explanation) { return Derive<P5Rows, P5Name>(stem, explanation, true); }
 
-Word DeriveP2(std::string_view stem, RuleText& explanation) {
-  Word form;
-  RuleP2(Word(stem), form, explanation);
-  return form;
-}
-
-Word DeriveP3(std::string_view stem, RuleText& explanation) {
-  Word form;
-  RuleP3(Word(stem), form, explanation);
-  return form;
-}
-
-Word DeriveP4(std::string_view stem, RuleText& explanation) {
-  const Word verb(stem);
-  Word form;
-  if (const StrongVerbNode* node = MatchStrong(verb)) {
-    StrongP4(MatchOf(verb, *node), form, explanation);
-  } else {
-    WeakPast<'4'>(verb, form, explanation);
-  }
-  return form;
-}
-
-Word DeriveP5(std::string_view stem, RuleText& explanation) {
-  const Word verb(stem);
-  Word form;
-  if (const StrongVerbNode* node = MatchStrong(verb)) {
-    StrongP5(MatchOf(verb, *node), form, explanation);
-  } else {
-    WeakPast<'5'>(verb, form, explanation);
-  }
-  return form;
-}
-
-void DerivePForms(const Word& verb, PForms& forms, PFormRules& rules) {
+void DerivePForms(const Word& word, PForms& forms, PFormRules& rules) {
   // The verb is read while the forms are written: one of them must not be it.
-  if (std::less_equal<>()(&forms.front(), &verb) && std::less_equal<>()(&verb, &forms.back())) {
-    const Word copy = verb;
+  if (std::less_equal<>()(&forms.front(), &word) && std::less_equal<>()(&word, &forms.back())) {
+    const Word copy = word;
     DerivePForms(copy, forms, rules);
     return;
   }
-  RuleP0(verb, forms[0], rules[0]);
-  forms[1] = verb;
-  RuleP2(verb, forms[2], rules[2]);
-  RuleP3(verb, forms[3], rules[3]);
+  Verb verb(word);
   // One lookup serves both past forms; nothing here changes the tree.
-  if (const StrongVerbNode* node = MatchStrong(verb)) {
-    const StrongMatch match = MatchOf(verb, *node);
-    StrongP4(match, forms[4], rules[4]);
-    StrongP5(match, forms[5], rules[5]);
-  } else {
-    WeakPast<'4'>(verb, forms[4], rules[4]);
-    WeakPast<'5'>(verb, forms[5], rules[5]);
-  }
+  LookUpStrong(verb);
+  Rule<P0Rows>(verb, forms[0], rules[0]);
+  forms[1] = word;
+  Rule<P2Rows>(verb, forms[2], rules[2]);
+  Rule<P3Rows>(verb, forms[3], rules[3]);
+  Rule<P4Rows, P4Name>(verb, forms[4], rules[4]);
+  Rule<P5Rows, P5Name>(verb, forms[5], rules[5]);
 }
 
 void DerivePForms(std::string_view verb, PForms& forms, PFormRules& rules) {

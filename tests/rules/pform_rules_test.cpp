@@ -205,6 +205,18 @@ TEST_F(PFormRulesTest, LongStrongVerbExplanationsKeepEveryPiece) {
                     "P4: \"abcdefghijklmno\" is a strong verb, past stem is: pqrstuvwxyzabcd"}});
 }
 
+TEST_F(PFormRulesTest, APrefixedStrongVerbIsCutTo15InItsFormsAndExplanations) {
+  // A long prefix moves the listed stem far from the front of the word, and
+  // the prefix and past form together run past 15 letters.
+  UseStrongVerbs({{"bewilder", "bewildered", "bewilderedpp"}});
+  Check(DeriveP4, {{"reunderbewilder", "reunderbewilder",
+                    "P4: \"bewilder\" is a strong verb, past stem is: reunderbewilder"}});
+  Check(DeriveP5, {{"reunderbewilder", "reunderbewilder",
+                    "P5: \"bewilder\" is a strong verb. Past participle is: reunderbewilder"},
+                   {"rebewilder", "rebewilderedpp",
+                    "P5: \"bewilder\" is a strong verb. Past participle is: rebewilderedpp"}});
+}
+
 TEST_F(PFormRulesTest, DerivePFormsForWalk) {
   PForms forms;
   PFormRules rules;
