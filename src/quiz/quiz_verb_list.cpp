@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "formats/quiz_verb_record.h"
 #include "rules/stress.h"
+#include "sections/section_steps.h"
 
 namespace zentrivo {
 
@@ -108,7 +109,10 @@ bool AskContinue() {
     MoveCursor(5, 24);
     ClearLineEnd();
     WriteText("Section complete.  Continue (Y/N)? ");
-    const std::string reply = ReadLine(1);
+    // On the last rows a long reply would wrap and scroll the quiz screen
+    // away; the reply is shown as far as the row goes.
+    const int column = CursorColumn();
+    const std::string reply = ReadAnswer(column, 24, ScreenColumns - column + 1, ScreenColumns);
     const char first = reply.empty() ? '\0' : reply[0];
     if (first == 'Y' || first == 'y') return true;
     if (first == 'N' || first == 'n') return false;
@@ -132,7 +136,7 @@ void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& a
       } else {
         WriteText("Good. Press Return ");
       }
-      WaitForReturn();
+      PauseForReturn();
       queue.Advance();
     }
   } while (AskContinue());

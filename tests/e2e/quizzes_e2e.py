@@ -141,6 +141,33 @@ def phrase_quiz(session):
     leave(pane)
 
 
+@scenario("long lines at the end of a batch")
+def long_lines_at_the_end_of_a_batch(session):
+    """Item 4: lines that run onto row 25 at the last Press Return and at the
+    closing question leave the quiz screen where it is."""
+    pane = start_at_menu(session)
+    type_line(pane, "4")
+    for verb in range(5):
+        pane.wait_for_cursor(5, 7)
+        for answer in ("walks", "walking", "walked", "walked"):
+            type_line(pane, answer)
+        pane.wait_for_text("Good. Press Return ", 5, 24)
+        pane.wait_for_cursor(24, 24)
+        type_line(pane, "z" * 70 if verb == 4 else "")
+    pane.wait_for_text("Section complete.  Continue (Y/N)? ", 5, 24)
+    pane.wait_for_cursor(40, 24)
+    for reply in ("q" * 90, "n"):
+        check(pane.rows()[0][2:73] == INSTRUCTION, "the instruction stays on row 1", "\n".join(pane.rows()))
+        check(pane.rows()[22][1] == "╚", "the frame's bottom stays on row 23", "\n".join(pane.rows()))
+        check(pane.rows()[24].strip() == "", "row 25 stays blank", "\n".join(pane.rows()))
+        type_line(pane, reply)
+        if reply != "n":
+            # Asked again on its cleared row.
+            pane.wait_for_text("Section complete.  Continue (Y/N)? " + " " * 41, 5, 24)
+            pane.wait_for_cursor(40, 24)
+    leave(pane)
+
+
 @scenario("underline without blink")
 def underline_without_blink(session):
     """A terminal that cannot blink (xterm-color) underlines the wrong part."""

@@ -163,6 +163,25 @@ TEST_F(PFormQuizTest, ALongAnswerStaysInsideTheFrame) {
   EXPECT_EQ(keys.PendingLines(), 0u);
 }
 
+TEST_F(PFormQuizTest, ALongLineAtPressReturnLeavesTheScreenWhereItIs) {
+  WriteQuizVerbs({"stop"});
+  int askings = 0;
+  for (int verb = 1; verb <= 5; ++verb) {
+    AnswerStopRightly(&askings);
+    // From column 24 of row 24, 70 characters reach row 25, and Return there
+    // would scroll the screen the closing question is asked on.
+    keys.Line(verb == 5 ? std::string(70, 'z') : "");
+  }
+  keys.Line("n", [] {
+    EXPECT_EQ(TextAt(3, 1, 71), Instruction) << "nothing scrolled";
+    EXPECT_EQ(TextAt(2, 23, 1), DoubleUpRight.Text());
+    EXPECT_EQ(TextAt(1, 25, 80), std::string(80, ' '));
+    EXPECT_EQ(TextAt(5, 24, 35), "Section complete.  Continue (Y/N)? ");
+  });
+  RunPFormQuiz(random);
+  EXPECT_EQ(keys.PendingLines(), 0u);
+}
+
 TEST_F(PFormQuizTest, ARuleLineTooLongForTheFrameKeepsItsForm) {
   const std::vector<StrongVerb> verbs = {{"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbb", "ccccccccccccccc"}};
   FillStrongVerbTree(verbs, StrongVerbTree);

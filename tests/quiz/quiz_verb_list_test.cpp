@@ -268,5 +268,21 @@ TEST_F(AskContinueTest, TheFirstCharacterDecidesAndAnythingElseAsksAgain) {
   }
 }
 
+TEST_F(AskContinueTest, ALongReplyNeitherWrapsNorScrollsTheScreen) {
+  MoveCursor(1, 1);
+  WriteText("top row");
+  // From column 40 of row 24, 90 characters reach row 25; Return there would
+  // scroll the quiz screen up a row, under the question asked again.
+  keys.Line(std::string(90, 'q'));
+  keys.Line("n", [] {
+    EXPECT_EQ(TextAt(1, 1, 7), "top row");
+    EXPECT_EQ(TextAt(1, 25, 80), std::string(80, ' '));
+    EXPECT_EQ(TextAt(5, 24, 35), "Section complete.  Continue (Y/N)? ");
+  });
+  EXPECT_FALSE(AskContinue());
+  EXPECT_EQ(TextAt(1, 1, 7), "top row");
+  EXPECT_EQ(TextAt(40, 24, 41), "n" + std::string(40, ' '));
+}
+
 }  // namespace
 }  // namespace zentrivo
