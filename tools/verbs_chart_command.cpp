@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "phrase/section_texts.h"
 #include "phrase/vocabulary.h"
@@ -41,7 +42,7 @@ constexpr std::size_t LabelWidth = 54;
 }  // namespace
 
 int RunChartCommand(std::span<const std::string_view> arguments) {
-  std::string strongList = StrongVerbFileName;
+  std::string strongList = FindListFile(StrongVerbFileName);
   std::optional<std::string_view> entry;
   std::optional<std::string_view> separable;
   std::optional<bool> stressed;

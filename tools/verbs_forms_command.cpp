@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
@@ -162,7 +163,7 @@ void ReportLine(std::size_t lineNumber, std::string_view problem) {
 }  // namespace
 
 int RunFormsCommand(std::span<const std::string_view> arguments) {
-  std::string strongList = StrongVerbFileName;
+  std::string strongList = FindListFile(StrongVerbFileName);
   OptionReader options(arguments);
   while (!options.Done()) {
     std::string_view value;

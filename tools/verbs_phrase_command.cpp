@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "phrase/section_texts.h"
 #include "phrase/verb_phrase.h"
@@ -51,7 +52,7 @@ bool ReadAspect(std::string_view text, Aspect& aspect) {
 
 // What phrase and tenses take from their arguments.
 struct PhraseArguments {
-  std::string strongList = StrongVerbFileName;
+  std::string strongList = FindListFile(StrongVerbFileName);
   PhraseChoice choice;
   Word verb;
   std::optional<bool> stressed;

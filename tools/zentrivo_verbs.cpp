@@ -68,10 +68,11 @@ constexpr std::array Subcommands = {
 void PrintHelp() {
   std::cout << "usage:\n";
   for (const Subcommand& subcommand : Subcommands) std::cout << subcommand.usage;
-  std::cout << "  zentrivo-verbs --help\n"
-               "The strong verb list is sverbs.dat in the current folder unless --sverbs\n"
-               "names another. Exit status: 0 done, 1 unreadable list or malformed input\n"
-               "line, 2 bad usage.\n";
+  std::cout << "  zentrivo-verbs --help | --version\n"
+               "The strong verb list is the one --sverbs names, else sverbs.dat in the\n"
+               "current folder, else the installed one (share/zentrivo beside the bin\n"
+               "folder that holds zentrivo-verbs). Exit status: 0 done, 1 unreadable list\n"
+               "or malformed input line, 2 bad usage.\n";
 }
 
 }  // namespace
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
     PrintHelp();
     std::cout.flush();
     return std::cout ? ExitOk : ReportWriteFailure();
+  }
+  if (name == "--version") {
+    if (arguments.size() > 1) return BadUsage("unexpected argument " + std::string(arguments[1]));
+    std::cout << "zentrivo-verbs " ZENTRIVO_VERSION "\n";
+    return ExitOk;
   }
   for (const Subcommand& subcommand : Subcommands) {
     if (subcommand.name != name) continue;

@@ -65,6 +65,116 @@ Key NextKey() {
   return state.backend->ReadKey();
 }
 
+// The line being read and its echo. The echo starts where the cursor stood
+// and runs on with wrap, as typed text does; it always shows the line, and
+// the cells it gave up are blank. Only the line's own cells are written.
+class LineEditor {
+ public:
+  LineEditor() : start_(CellIndex(State().column, State().row)) {}
+
+  const std::string& Line() const { return line_; }
+
+  void Insert(char character) {
+    if (line_.size() >= MaxLineLength) return;
+    line_.insert(cursor_, 1, character);
+    // Like typing into the last cell, a line that reaches the end of the
+    // screen scrolls it so that the cell after the line is on it.
+    while (start_ + static_cast<int>(line_.size()) >= ScreenCells) {
+      ScrollUp();
+      start_ -= ScreenColumns;
+    }
+    Redraw(cursor_, line_.size());
+    MoveTo(cursor_ + 1);
+  }
+
+  // Removes up to count characters before the cursor.
+  void EraseBefore(std::size_t count) {
+    count = std::min(count, cursor_);
+    if (count == 0) return;
+    line_.erase(cursor_ - count, count);
+    MoveTo(cursor_ - count);
+    Redraw(cursor_, line_.size() + count);
+    PlaceCursor();
+  }
+
+  void EraseUnder() {
+    if (cursor_ == line_.size()) return;
+    line_.erase(cursor_, 1);
+    Redraw(cursor_, line_.size() + 1);
+    PlaceCursor();
+  }
+
+  void Clear() {
+    MoveTo(line_.size());
+    EraseBefore(line_.size());
+  }
+
+  // Ctrl-A and Ctrl-E jump to the ends, Ctrl-U clears, Ctrl-W erases the
+  // word before the cursor; other control keys are ignored.
+  void Control(std::uint8_t code) {
+    switch (code) {
+      case 'A' & 0x1F:
+        MoveTo(0);
+        break;
+      case 'E' & 0x1F:
+        MoveTo(line_.size());
+        break;
+      case 'U' & 0x1F:
+        Clear();
+        break;
+      case 'W' & 0x1F:
+        EraseBefore(cursor_ - WordStartBefore());
+        break;
+      default:
+        break;
+    }
+  }
+
+  // At the line's ends a step further does nothing.
+  void MoveLeft() {
+    if (cursor_ > 0) MoveTo(cursor_ - 1);
+  }
+  void MoveRight() {
+    if (cursor_ < line_.size()) MoveTo(cursor_ + 1);
+  }
+  // A position from 0 (before the first character) to the line's length.
+  void MoveTo(std::size_t position) {
+    cursor_ = position;
+    PlaceCursor();
+  }
+
+ private:
+  static int CellIndex(int column, int row) { return (row - 1) * ScreenColumns + (column - 1); }
+
+  // The echo's cells from first up to end: the line where it has
+  // characters, blanks past its end.
+  void Redraw(std::size_t first, std::size_t end) const {
+    for (std::size_t i = first; i < end; ++i) {
+      const int cell = start_ + static_cast<int>(i);
+      const auto character = i < line_.size() ? static_cast<std::uint8_t>(line_[i]) : Blank;
+      PutCell(cell % ScreenColumns + 1, cell / ScreenColumns + 1, character);
+    }
+  }
+
+  void PlaceCursor() const {
+    const int cell = start_ + static_cast<int>(cursor_);
+    State().column = cell % ScreenColumns + 1;
+    State().row = cell / ScreenColumns + 1;
+  }
+
+  // Blanks before the cursor, then the letters of the word before them.
+  std::size_t WordStartBefore() const {
+    std::size_t at = cursor_;
+    while (at > 0 && line_[at - 1] == ' ') --at;
+    while (at > 0 && line_[at - 1] != ' ') --at;
+    return at;
+  }
+
+  std::string line_;
+  std::size_t cursor_ = 0;
+  int start_;  // the cell of the line's first character, row by row from 0
+};
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, PcColour colour) {
@@ -165,35 +275,46 @@ void WriteLine(std::string_view text) {
 }
 
 std::string ReadLine(int n) {
-  std::string line;
+  LineEditor editor;
   for (;;) {
     const Key key = NextKey();
     switch (key.kind) {
       case Key::Kind::Character:
-        if (key.character >= 32 && line.size() < MaxLineLength) {
-          line.push_back(static_cast<char>(key.character));
-          WriteText(std::string_view(reinterpret_cast<const char*>(&key.character), 1));
-        }
+        if (key.character >= 32) editor.Insert(static_cast<char>(key.character));
         break;
       case Key::Kind::Backspace:
-        if (!line.empty()) {
-          line.pop_back();
-          WriteText("\b \b");
-        }
+        editor.EraseBefore(1);
         break;
       case Key::Kind::Escape:
-        while (!line.empty()) {
-          line.pop_back();
-          WriteText("\b \b");
-        }
+        editor.Clear();
         break;
-      case Key::Kind::Enter:
+      case Key::Kind::Left:
+        editor.MoveLeft();
+        break;
+      case Key::Kind::Right:
+        editor.MoveRight();
+        break;
+      case Key::Kind::Home:
+        editor.MoveTo(0);
+        break;
+      case Key::Kind::End:
+        editor.MoveTo(editor.Line().size());
+        break;
+      case Key::Kind::Delete:
+        editor.EraseUnder();
+        break;
+      case Key::Kind::Control:
+        editor.Control(key.character);
+        break;
+      case Key::Kind::Enter: {
+        editor.MoveTo(editor.Line().size());
         WriteText("\r\n");
+        std::string line = editor.Line();
         line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(n, 0))));
         return line;
+      }
       case Key::Kind::EndOfInput:
         throw EndOfInput();
-      case Key::Kind::Control:
       case Key::Kind::Ignored:
         break;
     }

@@ -90,14 +90,31 @@ struct ScreenSnapshot {
 extern ScreenSnapshot DialogSnapshot;
 extern ScreenSnapshot SectionSnapshot;
 
-// A key as the console sees it. Characters are already code page 437 bytes.
+// A key as the console sees it. Characters are already code page 437 bytes;
+// Ctrl with a letter arrives as a control character (Ctrl-A is 1).
 struct Key {
-  enum class Kind { Character, Enter, Backspace, Escape, Control, Ignored, EndOfInput };
+  enum class Kind {
+    Character,
+    Enter,
+    Backspace,
+    Escape,
+    Left,
+    Right,
+    Home,
+    End,
+    Delete,  // the character under the cursor
+    Control,
+    Ignored,
+    EndOfInput
+  };
   Kind kind = Kind::Ignored;
-  std::uint8_t character = 0;  // for Kind::Character (32..255)
+  std::uint8_t character = 0;  // Kind::Character: 32..255; Kind::Control: 0..31
 
   static Key Char(std::uint8_t c) { return {Kind::Character, c}; }
+  // Ctrl with a letter or one of @[\]^_, given in either case.
+  static Key Ctrl(char letter) { return {Kind::Control, static_cast<std::uint8_t>(letter & 0x1F)}; }
   static Key Of(Kind kind) { return {kind, 0}; }
+  friend bool operator==(const Key&, const Key&) = default;
 };
 
 // What shows the model and supplies keys: ncurses in the tutor, a script in tests.

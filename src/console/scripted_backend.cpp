@@ -17,7 +17,7 @@ ScriptedBackend& ScriptedBackend::Type(std::string_view text) {
         keys_.push_back(Key::Of(Key::Kind::Escape));
         break;
       default:
-        keys_.push_back(byte < 32 ? Key::Of(Key::Kind::Control) : Key::Char(byte));
+        keys_.push_back(byte < 32 ? Key{Key::Kind::Control, byte} : Key::Char(byte));
     }
   }
   return *this;
@@ -34,8 +34,14 @@ ScriptedBackend& ScriptedBackend::Press(Key key) {
   return *this;
 }
 
-void ScriptedBackend::Present(const ScreenSnapshot&, int cursorColumn, int cursorRow) {
+ScriptedBackend& ScriptedBackend::Press(Key::Kind kind, int times) {
+  for (int i = 0; i < times; ++i) keys_.push_back(Key::Of(kind));
+  return *this;
+}
+
+void ScriptedBackend::Present(const ScreenSnapshot& screen, int cursorColumn, int cursorRow) {
   ++presents_;
+  presentedScreen_ = screen;
   presentedColumn_ = cursorColumn;
   presentedRow_ = cursorRow;
 }

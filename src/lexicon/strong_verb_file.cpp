@@ -1,6 +1,7 @@
 #include "lexicon/strong_verb_file.h"
 
 #include "formats/list_file.h"
+#include "formats/list_location.h"
 
 namespace zentrivo {
 
@@ -33,6 +34,6 @@ bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
   return ReadStrongVerbList(path, tree) == StrongVerbListLoad::Loaded;
 }
 
-bool LoadStrongVerbs() { return LoadStrongVerbsFrom(StrongVerbFileName, StrongVerbTree); }
+bool LoadStrongVerbs() { return LoadStrongVerbsFrom(FindListFile(StrongVerbFileName), StrongVerbTree); }
 
 }  // namespace zentrivo

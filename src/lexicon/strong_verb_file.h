@@ -31,7 +31,7 @@ enum class StrongVerbListLoad { Loaded, CannotOpen, TooManyRecords };
 // True when it loaded.
 [[nodiscard]] bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree);
 
-// Fills StrongVerbTree from "sverbs.dat" in the current directory.
+// Fills StrongVerbTree from "sverbs.dat", found as FindListFile finds it.
 [[nodiscard]] bool LoadStrongVerbs();
 
 }  // namespace zentrivo

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "console/console.h"
+#include "formats/list_location.h"
 #include "formats/quiz_verb_record.h"
 #include "rules/stress.h"
 #include "sections/section_steps.h"
@@ -63,7 +64,7 @@ bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
   return true;
 }
 
-bool OpenQuizVerbList(QuizVerbList& list) { return OpenQuizVerbList(QuizVerbFileName, list); }
+bool OpenQuizVerbList(QuizVerbList& list) { return OpenQuizVerbList(FindListFile(QuizVerbFileName), list); }
 
 std::uint32_t QuizRandom::ClockSeed() {
   const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();

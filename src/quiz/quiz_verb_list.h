@@ -31,7 +31,7 @@ struct QuizVerbList {
 // not counted); nothing when there are more than a 16-bit count can hold.
 std::optional<std::uint16_t> CountQuizVerbRecords(std::uintmax_t fileSize);
 
-// Opens the list, from the current folder or from path. On failure the
+// Opens the list, found as FindListFile finds it, or from path. On failure the
 // screen has been cleared, the reason shown on its first line (not found,
 // no verbs in it, too many) and Return pressed; the quiz then goes back to
 // the menu. The messages name the file "averbs.dat" whatever path was opened.

@@ -22,7 +22,7 @@ constexpr std::array<PlacedText, 15> BannerTexts = {{
     {3, 7, "Answer each question by typing a line and pressing Return; an empty line"},
     {3, 8, "leaves a section or a quiz and brings you back to the main menu."},
     {3, 10, "The strong verbs are read from sverbs.dat and the quiz verbs from"},
-    {3, 11, "averbs.dat, both in the folder the tutor was started from."},
+    {3, 11, "averbs.dat: those in the current folder, else the installed ones."},
     {3, 13, "ZENTRIVO is designed to help students with verb conjugation and the"},
     {3, 14, "construction of verb phrases, probably the most confusing elements of the"},
     {3, 15, "English language.  In all its constructions, ZENTRIVO uses a simple set of"},

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -15,19 +16,38 @@
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: zentrivo\n"
+constexpr const char* Help =
+    "Usage: zentrivo [--help | --version]\n"
     "\n"
     "ZENTRIVO, a full-screen tutor for English verb conjugation: the principal\n"
     "forms of a verb with their spelling rules, verb phrases in every tense,\n"
-    "and self-test quizzes.\n"
+    "and self-test quizzes. It needs a terminal of at least 80 columns and 25\n"
+    "rows.\n"
     "\n"
-    "Run it in the folder that holds its verb lists, sverbs.dat and averbs.dat,\n"
-    "in a terminal of at least 80 columns and 25 rows.\n"
+    "The verb lists, sverbs.dat (the strong verbs) and averbs.dat (the quiz\n"
+    "verbs), are read from the current folder when it holds them, and otherwise\n"
+    "from the installed data folder, share/zentrivo beside the bin folder that\n"
+    "holds the tutor.\n"
     "\n"
-    "Keys: type a line and press Return. Backspace deletes a character, Escape\n"
-    "the whole line. At the main menu, type a number to choose, X to exit.\n"
-    "Ctrl-C leaves at once.\n";
+    "Keys: type a line and press Return.\n"
+    "  Backspace            delete the character before the cursor\n"
+    "  Delete               delete the character under the cursor\n"
+    "  Left, Right          move within the line\n"
+    "  Home, Ctrl-A         go to the start of the line\n"
+    "  End, Ctrl-E          go to the end of the line\n"
+    "  Ctrl-W               delete the word before the cursor\n"
+    "  Escape, Ctrl-U       clear the line\n"
+    "  X at the main menu   exit\n"
+    "  Ctrl-C               leave at once\n";
+
+constexpr const char* UsageLine = "usage: zentrivo [--help | --version]";
+
+// Writes text to standard output; a text that could not be written is a failure.
+int Print(const char* text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "zentrivo: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
+}
 
 // Installs the backend for the console while it lives.
 class InstalledBackend {
@@ -42,11 +62,12 @@ class InstalledBackend {
 
 int main(int argc, char* argv[]) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(Usage, stdout);
-      return 0;
-    }
-    std::fprintf(stderr, "zentrivo: takes no arguments, got \"%s\" (see zentrivo --help)\n", argv[1]);
+    const bool help = std::strcmp(argv[1], "--help") == 0;
+    const bool version = std::strcmp(argv[1], "--version") == 0;
+    if (argc == 2 && help) return Print(Help);
+    if (argc == 2 && version) return Print("zentrivo " ZENTRIVO_VERSION "\n");
+    const char* unexpected = help || version ? argv[2] : argv[1];
+    std::fprintf(stderr, "zentrivo: unexpected argument \"%s\"; %s\n", unexpected, UsageLine);
     return 2;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "panels/stress_panel.h"
 #include "quiz/pform_quiz.h"
@@ -53,7 +54,8 @@ void RunTutor(const MenuEntries& entries) {
   ShowBanner();
   // The banner is up while the list loads, and a signal ends the load.
   ShowScreen();
-  const StrongVerbListLoad load = ReadStrongVerbList(StrongVerbFileName, StrongVerbTree, PollTerminal);
+  const StrongVerbListLoad load =
+      ReadStrongVerbList(FindListFile(StrongVerbFileName), StrongVerbTree, PollTerminal);
   if (load != StrongVerbListLoad::Loaded) {
     ReportListProblem(load == StrongVerbListLoad::TooManyRecords
                           ? " holds more than " + std::to_string(MaxStrongVerbRecords) + " verbs.  Press Return. "

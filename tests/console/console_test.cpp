@@ -170,7 +170,7 @@ TEST_F(ConsoleTest, ReadLineKeepsTheFirstCharactersUntrimmed) {
       {"", 15, ""},
       {"ab\bc", 15, "ac"},
       {"abc\x1b" "de", 15, "de"},
-      {"a\x01\x02" "b", 15, "ab"},  // other control keys are ignored
+      {"a\x02\t\x1a" "b", 15, "ab"},  // control keys that edit nothing are ignored
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

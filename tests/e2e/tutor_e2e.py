@@ -52,8 +52,9 @@ def session_from_banner_to_exit(session):
     check(pane.rows()[3][4:24] == "(1) P-forms of verbs", "menu entry 1 at (5, 4)", "\n".join(pane.rows()))
     pane.wait_for_cursor(54, 23)
 
-    # Keys that are not characters echo nothing; a non-ASCII letter shows as itself.
-    pane.keys("a", "b", "Up", "Left", "F1", "F12", "NPage", "C-Up", "M-x", "Home", "é")
+    # Keys that are not characters and edit nothing echo nothing; a non-ASCII
+    # letter shows as itself.
+    pane.keys("a", "b", "Up", "Down", "F1", "F12", "NPage", "C-Up", "M-x", "IC", "é")
     pane.wait_for_text("abé ", 54, 23)
     pane.wait_for_cursor(57, 23)
     check_cell(pane, 56, 23, "é", GREY, BLUE, bold=True)

@@ -337,6 +337,7 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
       "tenses must",
       "tenses walk --aspect 0",
       "tenses visit",
+      "--version extra",
   };
   for (const char* command : commands) {
     SCOPED_TRACE(std::string("arguments \"") + command + "\"");
@@ -346,6 +347,13 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+}
+
+TEST_F(VerbsToolTest, VersionIsTheProjectVersion) {
+  const ToolRun run = Run("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "zentrivo-verbs " ZENTRIVO_VERSION "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(VerbsToolTest, HelpPrintsTheUsageOfEverySubcommand) {

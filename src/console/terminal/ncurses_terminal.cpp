@@ -263,9 +263,9 @@ struct NcursesTerminal::State {
     wtimeout(stdscr, EscapeDelayMilliseconds);
     while (tail.Feed(static_cast<char32_t>(next))) {
       status = wget_wch(stdscr, &next);
-      if (status != OK) break;
+      if (status != OK) return Key::Of(Key::Kind::Ignored);
     }
-    return Key::Of(Key::Kind::Ignored);
+    return tail.Result();
   }
 
   Key Decode(int status, wint_t code) {
@@ -275,8 +275,24 @@ struct NcursesTerminal::State {
           return Key::Of(Key::Kind::Enter);
         case KEY_BACKSPACE:
           return Key::Of(Key::Kind::Backspace);
+        case KEY_LEFT:
+          return Key::Of(Key::Kind::Left);
+        case KEY_RIGHT:
+          return Key::Of(Key::Kind::Right);
+        // The keypad's corner keys, and the Find and Select that VT220-like
+        // terminals send for Home and End.
+        case KEY_HOME:
+        case KEY_A1:
+        case KEY_FIND:
+          return Key::Of(Key::Kind::Home);
+        case KEY_END:
+        case KEY_C1:
+        case KEY_SELECT:
+          return Key::Of(Key::Kind::End);
+        case KEY_DC:
+          return Key::Of(Key::Kind::Delete);
         default:
-          return Key::Of(Key::Kind::Ignored);  // arrows, function keys, mouse, resize
+          return Key::Of(Key::Kind::Ignored);  // up, down, function keys, mouse, resize
       }
     }
     const auto character = static_cast<char32_t>(code);

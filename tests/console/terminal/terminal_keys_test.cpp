@@ -13,7 +13,12 @@ std::string Describe(const Key& key) {
     case Key::Kind::Enter: return "Enter";
     case Key::Kind::Backspace: return "Backspace";
     case Key::Kind::Escape: return "Escape";
-    case Key::Kind::Control: return "Control";
+    case Key::Kind::Left: return "Left";
+    case Key::Kind::Right: return "Right";
+    case Key::Kind::Home: return "Home";
+    case Key::Kind::End: return "End";
+    case Key::Kind::Delete: return "Delete";
+    case Key::Kind::Control: return "Control " + std::to_string(key.character);
     case Key::Kind::Ignored: return "Ignored";
     case Key::Kind::EndOfInput: return "EndOfInput";
   }
@@ -31,9 +36,11 @@ TEST(TerminalKeyTest, TypedCharactersBecomeKeys) {
       {8, Key::Of(Key::Kind::Backspace)},
       {127, Key::Of(Key::Kind::Backspace)},
       {27, Key::Of(Key::Kind::Escape)},
-      {1, Key::Of(Key::Kind::Control)},
-      {U'\t', Key::Of(Key::Kind::Control)},
-      {26, Key::Of(Key::Kind::Control)},
+      // Other control codes carry their code, so Ctrl-A can mean Home.
+      {1, Key::Ctrl('A')},
+      {23, Key::Ctrl('w')},
+      {U'\t', Key::Ctrl('I')},
+      {26, Key::Ctrl('Z')},
       {U' ', Key::Char(' ')},
       {U'x', Key::Char('x')},
       {U'~', Key::Char('~')},
@@ -52,7 +59,7 @@ TEST(TerminalKeyTest, TypedCharactersBecomeKeys) {
   };
   for (const Case& c : cases) {
     const Key key = KeyForCharacter(c.typed);
-    EXPECT_TRUE(key.kind == c.expected.kind && key.character == c.expected.character)
+    EXPECT_TRUE(key == c.expected)
         << "U+" << std::hex << static_cast<unsigned>(c.typed) << ": expected " << Describe(c.expected) << ", got "
         << Describe(key);
   }
@@ -85,6 +92,44 @@ TEST(EscapeSequenceTailTest, SwallowsExactlyOneSequence) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Swallowed(c.sequence + U"ab"), c.sequence.size()) << c.what << ": the keys after it are kept";
+  }
+}
+
+TEST(EscapeSequenceTailTest, EditingKeysTheTerminalLibraryMissedStillCount) {
+  struct Case {
+    std::u32string sequence;
+    Key::Kind expected;
+  };
+  const Case cases[] = {
+      {U"[D", Key::Kind::Left},
+      {U"[C", Key::Kind::Right},
+      {U"OD", Key::Kind::Left},
+      {U"OH", Key::Kind::Home},
+      {U"OF", Key::Kind::End},
+      {U"[H", Key::Kind::Home},
+      {U"[F", Key::Kind::End},
+      {U"[1~", Key::Kind::Home},
+      {U"[7~", Key::Kind::Home},
+      {U"[4~", Key::Kind::End},
+      {U"[8~", Key::Kind::End},
+      {U"[3~", Key::Kind::Delete},
+      {U"[1;5D", Key::Kind::Left},     // Ctrl-Left
+      {U"[3;2~", Key::Kind::Delete},   // Shift-Delete
+      {U"[A", Key::Kind::Ignored},     // up
+      {U"[15~", Key::Kind::Ignored},   // F5
+      {U"[200~", Key::Kind::Ignored},  // start of a paste
+      {U"[?1;2c", Key::Kind::Ignored},
+      {U"[>1D", Key::Kind::Ignored},   // private marker: not a key
+      {U"O~", Key::Kind::Ignored},
+      {U"x", Key::Kind::Ignored},      // Alt-x
+      {U"]0;D\a", Key::Kind::Ignored},
+  };
+  for (const Case& c : cases) {
+    EscapeSequenceTail tail;
+    std::size_t fed = 0;
+    while (fed < c.sequence.size() && tail.Feed(c.sequence[fed])) ++fed;
+    EXPECT_EQ(fed + 1, c.sequence.size()) << Describe(Key::Of(c.expected));
+    EXPECT_EQ(Describe(tail.Result()), Describe(Key::Of(c.expected)));
   }
 }
 

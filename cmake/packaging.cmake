@@ -1,0 +1,29 @@
+# "cpack -G DEB" in the build folder makes a Debian package of the install.
+set(CPACK_PACKAGE_NAME zentrivo)
+set(CPACK_PACKAGE_VENDOR "ZENTRIVO")
+set(CPACK_PACKAGE_CONTACT "ZENTRIVO maintainers <maintainers@zentrivo.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "\
+A student types a verb, and the tutor derives its six principal forms by a \
+few spelling rules and a list of strong verbs, shows the rule behind each \
+form, builds verb phrases in every tense, and drills the student with two \
+kinds of quiz, on an 80x25 colour text screen. zentrivo-verbs applies the \
+same rules on the command line.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs link, ncurses among them, with the versions
+# dpkg-shlibdeps finds; without it (no dpkg-dev), the same packages by name.
+find_program(ZENTRIVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(ZENTRIVO_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+endif()
+
+include(CPack)

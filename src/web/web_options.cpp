@@ -1,0 +1,117 @@
+#include "web/web_options.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace zentrivo {
+
+const char* const WebUsage =
+    "Usage: zentrivo-web [--listen ADDRESS:PORT] [--lists FOLDER] [--max-sessions N] [--idle-minutes N]\n"
+    "\n"
+    "Serves the ZENTRIVO tutor to web browsers: every browser tab that opens\n"
+    "http://ADDRESS:PORT/ gets a tutor of its own, in a process of its own.\n"
+    "\n"
+    "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8025, this machine only;\n"
+    "                         0.0.0.0:8025 serves a whole network, [::1]:8025 IPv6;\n"
+    "                         port 0 takes a free port, named in the first line logged)\n"
+    "  --lists FOLDER         the folder with sverbs.dat and averbs.dat (default: the current one)\n"
+    "  --max-sessions N       tutors at once (default 100); further tabs are told all seats are taken\n"
+    "  --idle-minutes N       end a session after N minutes without a key (default 30; fractions allowed)\n"
+    "  --help                 this text\n"
+    "  --version              the version\n"
+    "\n"
+    "One line per session start and end goes to standard error. Ctrl-C or SIGTERM\n"
+    "ends every session and the server.\n";
+
+namespace {
+
+bool ParseInteger(const std::string& text, int minimum, int maximum, int& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  return status == std::errc() && stop == end && value >= minimum && value <= maximum;
+}
+
+bool IsNumericAddress(const std::string& address) {
+  unsigned char buffer[16];
+  return inet_pton(AF_INET, address.c_str(), buffer) == 1 || inet_pton(AF_INET6, address.c_str(), buffer) == 1;
+}
+
+bool ParseListen(const std::string& text, WebOptions& options) {
+  std::string address;
+  std::string port;
+  if (!text.empty() && text[0] == '[') {
+    const auto close = text.find("]:");
+    if (close == std::string::npos) return false;
+    address = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+    if (address.find(':') == std::string::npos) return false;
+  } else {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    address = text.substr(0, colon);
+    port = text.substr(colon + 1);
+    if (address.find(':') != std::string::npos) return false;  // IPv6 needs brackets
+  }
+  if (!IsNumericAddress(address) || !ParseInteger(port, 0, 65535, options.port)) return false;
+  options.address = address;
+  return true;
+}
+
+bool ParseMinutes(const std::string& text, std::chrono::milliseconds& time) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double minutes = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(minutes) || minutes <= 0 || minutes > 7 * 24 * 60) {
+    return false;
+  }
+  time = std::chrono::milliseconds(static_cast<long long>(std::llround(minutes * 60'000)));
+  return time.count() > 0;
+}
+
+}  // namespace
+
+bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& options, std::string& error) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    const bool takesValue = argument == "--listen" || argument == "--lists" || argument == "--max-sessions" ||
+                            argument == "--idle-minutes";
+    if (!takesValue) {
+      error = "unknown argument \"" + argument + "\"";
+      return false;
+    }
+    if (i + 1 == arguments.size()) {
+      error = argument + " needs a value";
+      return false;
+    }
+    const std::string& value = arguments[++i];
+    bool good = true;
+    if (argument == "--listen") {
+      good = ParseListen(value, options);
+    } else if (argument == "--lists") {
+      good = !value.empty();
+      options.listsFolder = value;
+    } else if (argument == "--max-sessions") {
+      good = ParseInteger(value, 1, 10000, options.maxSessions);
+    } else {
+      good = ParseMinutes(value, options.idleTime);
+    }
+    if (!good) {
+      error = "bad value \"" + value + "\" for " + argument;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zentrivo

@@ -1,0 +1,33 @@
+#pragma once
+
+// The command line of zentrivo-web.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zentrivo {
+
+constexpr const char* DefaultListenAddress = "127.0.0.1";
+constexpr int DefaultListenPort = 8025;
+constexpr int DefaultMaxSessions = 100;
+constexpr int DefaultIdleMinutes = 30;
+
+struct WebOptions {
+  std::string address = DefaultListenAddress;  // numeric IPv4 or IPv6
+  int port = DefaultListenPort;
+  std::string listsFolder = ".";
+  int maxSessions = DefaultMaxSessions;
+  std::chrono::milliseconds idleTime = std::chrono::minutes(DefaultIdleMinutes);
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program name; false with a message naming
+// the bad argument. ADDRESS:PORT takes IPv6 in brackets ([::1]:8025).
+[[nodiscard]] bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& options,
+                                   std::string& error);
+
+extern const char* const WebUsage;
+
+}  // namespace zentrivo

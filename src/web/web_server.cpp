@@ -1,0 +1,586 @@
+#include "web/web_server.h"
+
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <utility>  // first: Boost 1.74's awaitable.hpp uses std::exchange without it
+
+#include <array>
+#include <boost/asio.hpp>
+#include <boost/asio/generic/seq_packet_protocol.hpp>
+#include <boost/beast.hpp>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "web/http_checks.h"
+#include "web/page_message.h"
+#include "web/session_spawn.h"
+#include "web/session_wire.h"
+#include "web/web_page.h"
+
+namespace zentrivo {
+
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using SeqPacket = net::generic::seq_packet_protocol;
+using Clock = std::chrono::steady_clock;
+
+// A request's head must arrive within this time, or the connection closes.
+constexpr auto RequestTime = std::chrono::seconds(5);
+constexpr std::size_t MaxRequestHeadBytes = 8192;
+// A session process gets this long to leave once its page has gone.
+constexpr auto LingerTime = std::chrono::seconds(3);
+// Frames up to this size are read and answered; larger ones are cut off by
+// the WebSocket layer itself.
+constexpr std::size_t MaxFrameBytes = 64 * 1024;
+// Screens waiting for a page that does not read them.
+constexpr std::size_t MaxQueuedScreens = 512;
+
+constexpr const char* PageSecurityPolicy =
+    "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+void Log(const std::string& line) { std::fprintf(stderr, "zentrivo-web: %s\n", line.c_str()); }
+
+std::string PeerName(const tcp::socket& socket) {
+  beast::error_code error;
+  const tcp::endpoint peer = socket.remote_endpoint(error);
+  if (error) return "unknown peer";
+  const std::string address = peer.address().to_string();
+  return (peer.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(peer.port());
+}
+
+class Server;
+
+// One browser tab and its tutor process.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(Server& server, tcp::socket socket);
+  void Start(http::request<http::empty_body> request);
+  // Ends the session: the page is told why (code 0: the page has gone), the
+  // process is asked to leave and killed if it lingers.
+  void Finish(websocket::close_code code, const std::string& reason);
+
+ private:
+  void OnAccepted(beast::error_code error);
+  void ReadPage();
+  void OnPageMessage(beast::error_code error, std::size_t size);
+  void ReadProcess();
+  void OnProcessMessage(beast::error_code error, std::size_t size);
+  void OnProcessExit(beast::error_code error);
+  void ProcessGone();
+  void RestartIdleTimer();
+  void Send(std::string message);
+  void WriteNext();
+  void MaybeDone();
+  // What the end's log line adds for the teacher, beyond the page's reason.
+  void AddDetail(const std::string& detail) { detail_ += (detail_.empty() ? "" : "; ") + detail; }
+
+  Server& server_;
+  int id_ = 0;
+  std::string peer_;
+  websocket::stream<beast::tcp_stream> page_;
+  SeqPacket::socket process_;
+  net::posix::stream_descriptor exitWatch_;
+  net::steady_timer idleTimer_;
+  net::steady_timer lingerTimer_;
+  pid_t pid_ = -1;
+  Clock::time_point started_;
+
+  beast::flat_buffer pageBuffer_;
+  std::string keyPacket_;
+  std::array<char, MaxScreenMessageBytes + 1> processBuffer_{};
+  SeqPacket::socket::message_flags processFlags_ = 0;
+
+  std::deque<std::string> outgoing_;
+  std::optional<websocket::close_reason> closing_;
+  bool writing_ = false;
+  bool finishing_ = false;
+  bool pageGone_ = false;
+  bool processHungUp_ = false;
+  bool processExited_ = false;
+  bool registered_ = false;
+  std::string endReason_;
+  std::string detail_;
+};
+
+// Reads requests on one connection and answers them, until one becomes a
+// session or the connection ends.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+ public:
+  HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  void Start() { ReadRequest(); }
+
+ private:
+  void ReadRequest();
+  void OnRequest(beast::error_code error);
+  void Reply(http::status status, std::string body, const char* contentType, bool isPage = false);
+
+  Server& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_{MaxRequestHeadBytes};
+  std::optional<http::request_parser<http::empty_body>> parser_;
+  http::request<http::empty_body> request_;
+  std::shared_ptr<http::response<http::string_body>> response_;
+};
+
+class Server {
+ public:
+  explicit Server(const WebServerSettings& settings)
+      : settings_(settings), page_(BuildTutorPage()), acceptor_(io_), signals_(io_, SIGINT, SIGTERM) {}
+
+  int Run();
+
+  net::io_context& Io() { return io_; }
+  const WebServerSettings& Settings() const { return settings_; }
+  const std::string& Page() const { return page_; }
+  bool SeatsTaken() const { return static_cast<int>(sessions_.size()) >= settings_.maxSessions; }
+  bool Stopping() const { return stopping_; }
+  int Register(const std::shared_ptr<Session>& session) {
+    const int id = nextId_++;
+    sessions_.emplace(id, session);
+    return id;
+  }
+  void Unregister(int id) {
+    sessions_.erase(id);
+    if (stopping_ && sessions_.empty()) io_.stop();
+  }
+  int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
+
+ private:
+  void Accept();
+  void Stop(int signal);
+
+  WebServerSettings settings_;
+  std::string page_;
+  net::io_context io_;
+  tcp::acceptor acceptor_;
+  net::signal_set signals_;
+  std::map<int, std::shared_ptr<Session>> sessions_;
+  int nextId_ = 1;
+  bool stopping_ = false;
+};
+
+// --- HTTP -------------------------------------------------------------------
+
+void HttpConnection::ReadRequest() {
+  parser_.emplace();
+  parser_->header_limit(MaxRequestHeadBytes);
+  parser_->body_limit(0);
+  stream_.expires_after(RequestTime);
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRequest(error); });
+}
+
+void HttpConnection::OnRequest(beast::error_code error) {
+  if (error == http::error::end_of_stream || error == beast::error::timeout || error == net::error::eof ||
+      error == net::error::operation_aborted || error == net::error::connection_reset) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    return;
+  }
+  if (error) {
+    request_.keep_alive(false);
+    Reply(http::status::bad_request, "Bad request\n", "text/plain; charset=utf-8");
+    return;
+  }
+  request_ = parser_->release();
+  if (server_.Stopping()) {
+    request_.keep_alive(false);
+    Reply(http::status::service_unavailable, "The server is shutting down.\n", "text/plain; charset=utf-8");
+    return;
+  }
+  switch (RouteFor(request_.target())) {
+    case Route::TutorPage:
+      if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+        Reply(http::status::method_not_allowed, "Only GET is served here.\n", "text/plain; charset=utf-8");
+      } else if (server_.SeatsTaken()) {
+        Reply(http::status::service_unavailable, SeatsTakenPage(server_.Settings().maxSessions),
+              "text/html; charset=utf-8", true);
+      } else {
+        Reply(http::status::ok, server_.Page(), "text/html; charset=utf-8", true);
+      }
+      return;
+    case Route::Session:
+      if (!websocket::is_upgrade(request_)) {
+        Reply(http::status::bad_request, "This address takes WebSocket connections only.\n",
+              "text/plain; charset=utf-8");
+      } else if (!OriginMatchesHost(request_[http::field::origin], request_[http::field::host])) {
+        request_.keep_alive(false);
+        Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
+              "text/plain; charset=utf-8");
+      } else {
+        stream_.expires_never();
+        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_));
+      }
+      return;
+    case Route::Unknown:
+      Reply(http::status::not_found, "Not found\n", "text/plain; charset=utf-8");
+      return;
+  }
+}
+
+void HttpConnection::Reply(http::status status, std::string body, const char* contentType, bool isPage) {
+  response_ = std::make_shared<http::response<http::string_body>>(status, request_.version());
+  auto& response = *response_;
+  response.set(http::field::server, "zentrivo-web");
+  response.set(http::field::content_type, contentType);
+  response.set(http::field::cache_control, "no-store");
+  response.set("X-Content-Type-Options", "nosniff");
+  response.set("Referrer-Policy", "no-referrer");
+  response.set("X-Frame-Options", "DENY");
+  if (isPage) response.set("Content-Security-Policy", PageSecurityPolicy);
+  if (status == http::status::method_not_allowed) response.set(http::field::allow, "GET, HEAD");
+  response.keep_alive(request_.keep_alive());
+  response.content_length(body.size());
+  if (request_.method() != http::verb::head) response.body() = std::move(body);
+  stream_.expires_after(RequestTime);
+  http::async_write(stream_, response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (!error && self->response_->keep_alive()) {
+      self->ReadRequest();
+      return;
+    }
+    beast::error_code ignored;
+    self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  });
+}
+
+// --- Sessions ---------------------------------------------------------------
+
+Session::Session(Server& server, tcp::socket socket)
+    : server_(server),
+      peer_(PeerName(socket)),
+      page_(std::move(socket)),
+      process_(server.Io()),
+      exitWatch_(server.Io()),
+      idleTimer_(server.Io()),
+      lingerTimer_(server.Io()) {}
+
+void Session::Start(http::request<http::empty_body> request) {
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = std::chrono::seconds(10);
+  // Pings find a page whose machine has gone away without a word.
+  timeouts.idle_timeout = std::chrono::seconds(60);
+  timeouts.keep_alive_pings = true;
+  page_.set_option(timeouts);
+  page_.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
+  page_.read_message_max(MaxFrameBytes);
+  page_.binary(true);
+  page_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
+}
+
+void Session::OnAccepted(beast::error_code error) {
+  if (error) return;  // not a WebSocket after all; nothing was started
+  if (server_.Stopping()) {
+    processExited_ = processHungUp_ = finishing_ = true;
+    closing_ = websocket::close_reason(websocket::close_code::going_away, "The server is shutting down.");
+    WriteNext();
+    return;
+  }
+  if (server_.SeatsTaken()) {
+    processExited_ = processHungUp_ = finishing_ = true;
+    closing_ = websocket::close_reason(websocket::close_code::try_again_later,
+                                       "All seats are taken. Please try again in a few minutes.");
+    WriteNext();
+    return;
+  }
+  SpawnedProcess process;
+  std::string problem;
+  if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
+    Log(problem);
+    processExited_ = processHungUp_ = finishing_ = true;
+    closing_ = websocket::close_reason(websocket::close_code::internal_error, "The tutor could not be started.");
+    WriteNext();
+    return;
+  }
+  pid_ = process.pid;
+  process_.assign(SeqPacket(AF_UNIX, 0), process.socket);
+  exitWatch_.assign(process.exitWatch);
+  started_ = Clock::now();
+  id_ = server_.Register(shared_from_this());
+  registered_ = true;
+  Log("session " + std::to_string(id_) + " started for " + peer_ + " (process " + std::to_string(pid_) + ", " +
+      std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
+      " seats taken)");
+  exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
+                        [self = shared_from_this()](beast::error_code error) { self->OnProcessExit(error); });
+  ReadProcess();
+  ReadPage();
+  RestartIdleTimer();
+}
+
+void Session::RestartIdleTimer() {
+  idleTimer_.expires_after(server_.Settings().idleTime);
+  idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (error) return;
+    const auto minutes = std::chrono::duration<double, std::ratio<60>>(self->server_.Settings().idleTime).count();
+    char text[96];
+    std::snprintf(text, sizeof text, "The session ended after %g minutes without a key.", minutes);
+    self->Finish(websocket::close_code::normal, text);
+  });
+}
+
+void Session::ReadPage() {
+  page_.async_read(pageBuffer_, [self = shared_from_this()](beast::error_code error, std::size_t size) {
+    self->OnPageMessage(error, size);
+  });
+}
+
+void Session::OnPageMessage(beast::error_code error, std::size_t size) {
+  if (error) {
+    pageGone_ = true;
+    outgoing_.clear();
+    std::string why = "the page's connection failed: " + error.message();
+    if (error == websocket::error::closed) why = "the page closed";
+    if (error == net::error::eof || error == net::error::connection_reset) why = "the page went away without closing";
+    Finish(websocket::close_code::none, why);
+    MaybeDone();
+    return;
+  }
+  if (finishing_) return;
+  const std::string frame = beast::buffers_to_string(pageBuffer_.data());
+  pageBuffer_.consume(pageBuffer_.size());
+  if (!page_.got_text()) {
+    Finish(websocket::close_code::unknown_data, "The page sent a message the tutor does not take.");
+    return;
+  }
+  if (size > MaxPageMessageBytes) {
+    Finish(websocket::close_code::too_big, "A message from the page was too long.");
+    return;
+  }
+  PageMessage message;
+  if (!ParsePageMessage(frame, message)) {
+    Finish(websocket::close_code::bad_payload, "A message from the page was malformed.");
+    return;
+  }
+  RestartIdleTimer();
+  keyPacket_ = EncodeKeyPacket(message);
+  if (keyPacket_.empty()) {
+    ReadPage();
+    return;
+  }
+  // The next message is read only once these keys are with the tutor, so a
+  // page that types faster than the tutor reads simply waits.
+  process_.async_send(net::buffer(keyPacket_), 0, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (!error) self->ReadPage();
+  });
+}
+
+void Session::ReadProcess() {
+  process_.async_receive(net::buffer(processBuffer_), processFlags_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t size) {
+                           self->OnProcessMessage(error, size);
+                         });
+}
+
+void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
+  if (error || size == 0) {
+    processHungUp_ = true;
+    ProcessGone();
+    return;
+  }
+  const std::string_view message(processBuffer_.data(), size);
+  if ((processFlags_ & MSG_TRUNC) != 0 || !IsValidSessionMessage(message)) {
+    AddDetail("its process sent a broken screen and was killed");
+    kill(pid_, SIGKILL);
+    Finish(websocket::close_code::internal_error, "The tutor stopped unexpectedly.");
+    return;
+  }
+  if (!finishing_) Send(std::string(message));
+  ReadProcess();
+}
+
+void Session::OnProcessExit(beast::error_code error) {
+  if (error == net::error::operation_aborted) return;
+  int status = 0;
+  const pid_t reaped = waitpid(pid_, &status, WNOHANG);
+  if (reaped == 0) {
+    // Readable before the status is there should not happen; look again.
+    exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
+                          [self = shared_from_this()](beast::error_code next) { self->OnProcessExit(next); });
+    return;
+  }
+  if (reaped < 0) status = W_EXITCODE(1, 0);  // reaped elsewhere: its status is lost
+  processExited_ = true;
+  lingerTimer_.cancel();
+  exitWatch_.close();
+  if (!finishing_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    AddDetail("its process " + (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                                                    : "exited with status " + std::to_string(WEXITSTATUS(status))));
+    endReason_ = "The tutor stopped unexpectedly.";
+  }
+  ProcessGone();
+}
+
+// Both the process and its socket have to be done: a tutor's last screen
+// may still be on its way when its exit is seen.
+void Session::ProcessGone() {
+  if (!processExited_ || !processHungUp_) return;
+  beast::error_code ignored;
+  process_.close(ignored);
+  if (!finishing_) {
+    if (endReason_.empty()) {
+      Finish(websocket::close_code::normal, "The tutor has ended.");
+    } else {
+      Finish(websocket::close_code::internal_error, endReason_);
+    }
+  }
+  MaybeDone();
+}
+
+void Session::Finish(websocket::close_code code, const std::string& reason) {
+  if (finishing_) return;
+  finishing_ = true;
+  endReason_ = reason;
+  idleTimer_.cancel();
+  if (!processHungUp_) {
+    // The tutor reads end of input and leaves through its usual way out.
+    beast::error_code ignored;
+    process_.shutdown(SeqPacket::socket::shutdown_both, ignored);
+  }
+  if (!processExited_) {
+    lingerTimer_.expires_after(LingerTime);
+    lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+      if (error || self->processExited_) return;
+      self->AddDetail("its process did not leave in time and was killed");
+      kill(self->pid_, SIGKILL);
+    });
+  }
+  if (pageGone_ || code == websocket::close_code::none) {
+    MaybeDone();
+    return;
+  }
+  closing_ = websocket::close_reason(code, reason);
+  WriteNext();
+}
+
+void Session::Send(std::string message) {
+  if (pageGone_ || closing_) return;
+  if (outgoing_.size() >= MaxQueuedScreens) {
+    outgoing_.clear();
+    Finish(websocket::close_code::policy_error, "The page did not keep up with the tutor's screens.");
+    return;
+  }
+  outgoing_.push_back(std::move(message));
+  WriteNext();
+}
+
+void Session::WriteNext() {
+  if (writing_ || pageGone_) return;
+  if (!outgoing_.empty()) {
+    writing_ = true;
+    page_.async_write(net::buffer(outgoing_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      self->writing_ = false;
+      if (error) {
+        self->pageGone_ = true;
+        self->outgoing_.clear();
+        self->Finish(websocket::close_code::none, "the page's connection failed: " + error.message());
+        self->MaybeDone();
+        return;
+      }
+      self->outgoing_.pop_front();
+      self->WriteNext();
+    });
+    return;
+  }
+  if (!closing_) return;
+  writing_ = true;
+  page_.async_close(*closing_, [self = shared_from_this()](beast::error_code) {
+    self->writing_ = false;
+    self->pageGone_ = true;
+    self->MaybeDone();
+  });
+}
+
+void Session::MaybeDone() {
+  if (!registered_ || !pageGone_ || !processExited_ || !processHungUp_) return;
+  registered_ = false;
+  beast::error_code ignored;
+  beast::get_lowest_layer(page_).socket().close(ignored);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count();
+  std::string reason = endReason_;
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason +
+      (detail_.empty() ? "" : " (" + detail_ + ")"));
+  server_.Unregister(id_);
+}
+
+// --- Server -----------------------------------------------------------------
+
+int Server::Run() {
+  beast::error_code error;
+  const auto address = net::ip::make_address(settings_.address, error);
+  if (error) {
+    Log("bad address " + settings_.address);
+    return 2;
+  }
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(settings_.port));
+  acceptor_.open(endpoint.protocol(), error);
+  if (!error) acceptor_.set_option(net::socket_base::reuse_address(true), error);
+  if (!error) acceptor_.bind(endpoint, error);
+  if (!error) acceptor_.listen(net::socket_base::max_listen_connections, error);
+  if (error) {
+    Log("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) + ": " + error.message());
+    return 1;
+  }
+  const std::string shown = address.is_v6() ? "[" + settings_.address + "]" : settings_.address;
+  Log("serving the tutor at http://" + shown + ":" + std::to_string(acceptor_.local_endpoint().port()) +
+      "/ with the verb lists in " + settings_.listsFolder);
+  if (!address.is_loopback()) {
+    Log("listening beyond this machine: anyone who can reach this address can start sessions");
+  }
+  signals_.async_wait([this](beast::error_code signalError, int signal) {
+    if (!signalError) Stop(signal);
+  });
+  Accept();
+  io_.run();
+  Log("stopped");
+  return 0;
+}
+
+void Server::Accept() {
+  acceptor_.async_accept(io_, [this](beast::error_code error, tcp::socket socket) {
+    if (stopping_) return;
+    if (!error) std::make_shared<HttpConnection>(*this, std::move(socket))->Start();
+    Accept();
+  });
+}
+
+void Server::Stop(int signal) {
+  Log(std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+  stopping_ = true;
+  beast::error_code ignored;
+  acceptor_.close(ignored);
+  if (sessions_.empty()) {
+    io_.stop();
+    return;
+  }
+  const auto sessions = sessions_;
+  for (const auto& [id, session] : sessions) session->Finish(websocket::close_code::going_away, "The server is shutting down.");
+}
+
+}  // namespace
+
+int RunWebServer(const WebServerSettings& settings) {
+  // A page that goes away mid-write must not end the server.
+  std::signal(SIGPIPE, SIG_IGN);
+  Server server(settings);
+  return server.Run();
+}
+
+}  // namespace zentrivo

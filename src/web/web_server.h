@@ -1,0 +1,29 @@
+#pragma once
+
+// The classroom server: the tutor's page at "/", one tutor process per
+// WebSocket at "/session", and nothing else.
+
+#include <chrono>
+#include <string>
+
+namespace zentrivo {
+
+struct WebServerSettings {
+  std::string address;
+  int port = 0;
+  std::string listsFolder;  // absolute
+  int maxSessions = 0;
+  std::chrono::milliseconds idleTime{0};
+  std::string executable;  // this program, started in session mode per tab
+};
+
+// The argument that starts this program as a session process; the server's
+// end of the socket pair is then file descriptor SessionSocket.
+constexpr const char* SessionModeArgument = "--session";
+constexpr int SessionSocket = 3;
+
+// Serves until SIGINT or SIGTERM, then ends every session. Returns the
+// program's exit status; reasons for failing go to standard error.
+int RunWebServer(const WebServerSettings& settings);
+
+}  // namespace zentrivo

@@ -1,0 +1,89 @@
+// zentrivo-web: the tutor for a classroom of browsers. Started with the
+// session argument by its own server, it is instead one tab's tutor.
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "web/session_backend.h"
+#include "web/web_options.h"
+#include "web/web_server.h"
+
+namespace {
+
+#ifndef ZENTRIVO_VERSION
+#define ZENTRIVO_VERSION "unknown"
+#endif
+
+bool IsSessionSocket(int fd) {
+  int type = 0;
+  socklen_t size = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_SEQPACKET;
+}
+
+std::string ThisExecutable() {
+  char path[PATH_MAX];
+  const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (size <= 0) return {};
+  return std::string(path, static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc >= 2 && std::strcmp(argv[1], zentrivo::SessionModeArgument) == 0) {
+    if (argc != 3 || !IsSessionSocket(zentrivo::SessionSocket)) {
+      std::fputs("zentrivo-web: --session is for the server's own use\n", stderr);
+      return 2;
+    }
+    return zentrivo::RunSessionProcess(zentrivo::SessionSocket, argv[2]);
+  }
+
+  zentrivo::WebOptions options;
+  std::string error;
+  if (!zentrivo::ParseWebOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "zentrivo-web: %s (see zentrivo-web --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(zentrivo::WebUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("zentrivo-web %s\n", ZENTRIVO_VERSION);
+    return 0;
+  }
+
+  char folder[PATH_MAX];
+  struct stat status {};
+  if (realpath(options.listsFolder.c_str(), folder) == nullptr || stat(folder, &status) != 0 ||
+      !S_ISDIR(status.st_mode)) {
+    std::fprintf(stderr, "zentrivo-web: %s is not a folder\n", options.listsFolder.c_str());
+    return 2;
+  }
+  const std::string strongList = std::string(folder) + "/sverbs.dat";
+  if (access(strongList.c_str(), R_OK) != 0) {
+    // The tutor says so on every screen it starts; the teacher hears it now.
+    std::fprintf(stderr, "zentrivo-web: warning: %s cannot be read\n", strongList.c_str());
+  }
+
+  zentrivo::WebServerSettings settings;
+  settings.address = options.address;
+  settings.port = options.port;
+  settings.listsFolder = folder;
+  settings.maxSessions = options.maxSessions;
+  settings.idleTime = options.idleTime;
+  settings.executable = ThisExecutable();
+  if (settings.executable.empty()) {
+    std::fputs("zentrivo-web: cannot find its own executable\n", stderr);
+    return 1;
+  }
+  return zentrivo::RunWebServer(settings);
+}

@@ -1,0 +1,279 @@
+#!/usr/bin/env node
+// The tutor in a real browser: Debian's headless Chromium, driven through
+// puppeteer-core, against zentrivo-web on a loopback port of its own.
+//
+// Usage: node browser_test.mjs --server PATH --run-dir DIR [--screenshot PNG] [--with-item-1]
+// Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
+// or puppeteer-core is missing (1 under CI=true, where both must be there).
+
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+
+const TIMEOUT = 30_000;
+const BANNER_TITLE = "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)";
+const MENU_TITLE = "M A I N    M E N U";
+const VERB_PROMPT = "Please enter a verb. Return to quit.";
+// The VGA colours the page shows for PC blue, cyan and white.
+const BLUE = "rgb(0, 0, 170)";
+const CYAN = "rgb(0, 170, 170)";
+const WHITE = "rgb(255, 255, 255)";
+
+function Arguments() {
+  const options = { chromium: "/usr/bin/chromium", withItem1: false };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; ++i) {
+    const name = argv[i];
+    if (name === "--with-item-1") options.withItem1 = true;
+    else if (name === "--server") options.server = argv[++i];
+    else if (name === "--run-dir") options.runDir = argv[++i];
+    else if (name === "--screenshot") options.screenshot = argv[++i];
+    else if (name === "--chromium") options.chromium = argv[++i];
+    else throw new Error(`unknown argument ${name}`);
+  }
+  if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
+  return options;
+}
+
+class CheckFailed extends Error {}
+
+function Check(condition, message) {
+  if (!condition) throw new CheckFailed(message);
+}
+
+// Starts the server on a free loopback port; resolves with its address and
+// the lines it logs.
+function StartServer(options) {
+  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "4"], {
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  const log = [];
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new CheckFailed("the server did not start")), TIMEOUT);
+    server.on("exit", (code) => reject(new CheckFailed(`the server exited at once with ${code}: ${log.join("\n")}`)));
+    createInterface({ input: server.stderr }).on("line", (line) => {
+      log.push(line);
+      const serving = /serving the tutor at (http:\/\/\S+)/.exec(line);
+      if (serving) {
+        clearTimeout(timer);
+        server.removeAllListeners("exit");
+        resolve({ server, url: serving[1], log });
+      }
+    });
+  });
+}
+
+async function Rows(page) {
+  return page.evaluate(() => [...document.querySelectorAll("#rows > div")].map((row) => row.textContent));
+}
+
+// Polls the page's row texts until probe(rows) holds.
+async function WaitForRows(page, probe, what) {
+  const deadline = Date.now() + TIMEOUT;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await Rows(page);
+    if (rows.length === 25 && probe(rows)) return rows;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new CheckFailed(`timed out waiting for ${what}\n--- rows ---\n${rows.join("\n")}`);
+}
+
+const Showing = (text) => (rows) => rows.some((row) => row.includes(text));
+
+async function CellAt(page, column, row) {
+  return page.evaluate(
+    (index) => {
+      const cell = document.querySelectorAll("#screen > span")[index];
+      const style = getComputedStyle(cell);
+      return { text: cell.textContent, colour: style.color, background: style.backgroundColor };
+    },
+    (row - 1) * 80 + column - 1,
+  );
+}
+
+async function ExpectCell(page, column, row, text, colour, background) {
+  const cell = await CellAt(page, column, row);
+  Check(
+    cell.text === text && cell.colour === colour && cell.background === background,
+    `cell (${column}, ${row}) is ${JSON.stringify(cell)}, expected "${text}" ${colour} on ${background}`,
+  );
+}
+
+async function OpenTutor(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640 });
+  await page.goto(url);
+  await WaitForRows(page, Showing(BANNER_TITLE), "the banner");
+  await WaitForRows(page, (rows) => rows[21].includes("Press Return"), "Press Return under the banner");
+  return page;
+}
+
+async function Type(page, text) {
+  if (text.length > 0) await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+async function Run(options, browser, url) {
+  const first = await OpenTutor(browser, url);
+  const banner = await Rows(first);
+  Check(banner[0].startsWith("╔═") && banner[0].trimEnd().endsWith("═╗"), `the banner frame reads ${banner[0]}`);
+  console.log("ok: the banner, read from the row texts");
+
+  await Type(first, "");
+  await WaitForRows(first, Showing(MENU_TITLE), "the main menu");
+  await ExpectCell(first, 2, 1, "╔", CYAN, BLUE);
+  await ExpectCell(first, 10, 2, "Z", WHITE, BLUE);
+  await ExpectCell(first, 9, 4, "P", CYAN, BLUE);
+  console.log("ok: the main menu, its frame cyan and its title white on blue");
+
+  await Type(first, "1");
+  if (options.withItem1) {
+    await WaitForRows(first, Showing(VERB_PROMPT), "item 1's verb question");
+  } else {
+    await WaitForRows(first, Showing(MENU_TITLE), "the menu again (item 1 is not built into this tutor)");
+    console.log("skipped: item 1 is not built into this tutor, so its screens are not checked");
+  }
+
+  // A second tab meanwhile has a tutor of its own, at its own banner.
+  const second = await OpenTutor(browser, url);
+  const firstRows = await Rows(first);
+  Check(!firstRows.some((row) => row.includes(BANNER_TITLE)), "the first tab shows the second tab's banner");
+  console.log("ok: a second tab shows its own banner while the first is in item 1");
+
+  if (options.withItem1) {
+    // Typed with an editing key on the way: "top", Home, "s".
+    await first.keyboard.type("top");
+    await first.keyboard.press("Home");
+    await Type(first, "s");
+    const rules = await WaitForRows(first, Showing("Press Return for chart."), "the RULES screen");
+    Check(rules[0].includes("RULES"), `the RULES title reads ${rules[0]}`);
+    Check(rules.some((row) => row.includes("Normal default: add \"s\": stops")), "P2 of stop");
+    Check(rules.some((row) => row.includes("double the \"p\" and add \"ing\": stopping")), "P3 of stop");
+    await ExpectCell(first, 2, 2, "╔", CYAN, BLUE);
+    console.log("ok: item 1 with stop shows its RULES screen");
+    if (options.screenshot) {
+      await first.screenshot({ path: options.screenshot });
+      console.log(`ok: screenshot in ${options.screenshot}`);
+    }
+    await Type(first, "");
+    const chart = await WaitForRows(first, Showing("CONJUGATION CHART"), "the conjugation chart");
+    Check(chart.some((row) => row.includes("will have been stopping")), "the chart's last phrase");
+    Check(chart.some((row) => row.includes("are stopping")), "the chart's present progressive");
+    console.log("ok: then its conjugation chart");
+    await Type(first, "");
+    await WaitForRows(first, Showing(MENU_TITLE), "the menu after item 1");
+  } else if (options.screenshot) {
+    await first.screenshot({ path: options.screenshot });
+  }
+
+  const secondRows = await Rows(second);
+  Check(secondRows.some((row) => row.includes(BANNER_TITLE)), "the second tab left its banner on its own");
+
+  // X ends the tutor; the page says so and starts a new one on request.
+  await first.bringToFront();
+  await Type(first, "x");
+  await first.waitForFunction(() => document.body.dataset.state === "closed", { timeout: TIMEOUT, polling: 100 });
+  const notice = await first.evaluate(() => document.getElementById("notice-text").textContent);
+  Check(notice === "The tutor has ended.", `the page says "${notice}" when the tutor ends`);
+  await first.click("#again");
+  await WaitForRows(first, Showing(BANNER_TITLE), "a new banner after Start again");
+  console.log("ok: X ends the tutor, the page says so, and Start again gives a new tutor");
+
+  // A wrong quiz answer blinks where it goes wrong: blinking cyan, shown
+  // and hidden in turn.
+  await Type(first, "");
+  await WaitForRows(first, Showing(MENU_TITLE), "the menu of the new tutor");
+  await Type(first, "5");
+  await WaitForRows(first, Showing("Verb phrase quiz"), "the verb phrase quiz");
+  await Type(first, "zz");
+  await WaitForRows(first, (rows) => rows[19].includes("-- incorrect"), "the verdict on the wrong answer");
+  const looks = new Set();
+  for (let sample = 0; sample < 16; ++sample) {
+    const blinking = await first.evaluate(() =>
+      [...document.querySelectorAll("#screen > span.k")].map((cell) => {
+        const style = getComputedStyle(cell);
+        return { text: cell.textContent, classes: cell.className, animation: style.animationName, colour: style.color };
+      }),
+    );
+    Check(blinking.length > 0 && blinking.every((cell) => cell.classes.includes("f3") && cell.animation === "zentrivo-blink"),
+      `the blinking cells are ${JSON.stringify(blinking)}`);
+    looks.add(blinking[0].colour);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  Check(looks.has(CYAN) && looks.size === 2, `a blinking cell showed as ${[...looks].join(" and ")}`);
+  console.log("ok: the wrong part of a quiz answer blinks in cyan");
+
+  // The page scales with the window and keeps the screen's shape.
+  const shape = async () =>
+    first.evaluate(() => {
+      const box = document.getElementById("screen").getBoundingClientRect();
+      return { width: box.width, height: box.height };
+    });
+  const wide = await shape();
+  await first.setViewport({ width: 600, height: 900 });
+  await first.waitForFunction(() => document.getElementById("screen").getBoundingClientRect().width <= 600, {
+    timeout: 5000,
+    polling: 100,
+  }).catch(() => {});
+  const narrow = await shape();
+  Check(narrow.width <= 600.5 && narrow.width < wide.width, `the screen is ${narrow.width} wide in a 600 window`);
+  Check(Math.abs(narrow.width / narrow.height - wide.width / wide.height) < 0.01, "the screen kept its aspect");
+  console.log("ok: the screen scales with the window and keeps its aspect");
+}
+
+async function Main() {
+  const options = Arguments();
+  const missing = process.env.CI === "true" ? 1 : 77;
+  if (!existsSync(options.chromium)) {
+    console.log(`skipped: no Chromium at ${options.chromium}`);
+    return missing;
+  }
+  let puppeteer;
+  try {
+    puppeteer = (await import("puppeteer-core")).default;
+  } catch {
+    console.log("skipped: puppeteer-core is not installed (npm ci in tests/web)");
+    return missing;
+  }
+  const { server, url, log } = await StartServer(options);
+  const profile = mkdtempSync(join(tmpdir(), "zentrivo-chromium-"));
+  const flags = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid() === 0) flags.push("--no-sandbox");
+  let browser = null;
+  let status = 0;
+  try {
+    browser = await puppeteer.launch({ executablePath: options.chromium, headless: true, args: flags, userDataDir: profile });
+    await Run(options, browser, url);
+  } catch (error) {
+    console.error(`FAILED: ${error instanceof CheckFailed ? error.message : error.stack}`);
+    status = 1;
+  } finally {
+    if (browser) await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  const exited = new Promise((done) => server.on("exit", (code) => done(code)));
+  server.kill("SIGTERM");
+  const code = await exited;
+  if (code !== 0) {
+    console.error(`FAILED: the server ended with ${code} on SIGTERM`);
+    status = 1;
+  }
+  const started = log.filter((line) => / started for /.test(line)).length;
+  const ended = log.filter((line) => / ended after /.test(line)).length;
+  if (started < 3 || started !== ended) {
+    console.error(`FAILED: ${started} sessions logged as started, ${ended} as ended\n${log.join("\n")}`);
+    status = 1;
+  } else {
+    console.log(`ok: the server logged ${started} session starts and as many ends, and left on SIGTERM`);
+  }
+  return status;
+}
+
+process.exitCode = await Main();

@@ -1,0 +1,93 @@
+// Screens from a session process to the page: only what changed, and
+// nothing the page could not place.
+
+#include "web/session_wire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zentrivo {
+namespace {
+
+ScreenSnapshot Blank() {
+  ScreenSnapshot screen;
+  for (int cell = 0; cell < ScreenCells; ++cell) {
+    screen.bytes[static_cast<std::size_t>(2 * cell)] = ' ';
+    screen.bytes[static_cast<std::size_t>(2 * cell + 1)] = 0x1F;
+  }
+  return screen;
+}
+
+void Put(ScreenSnapshot& screen, int column, int row, char character, std::uint8_t attribute = 0x1F) {
+  const auto at = static_cast<std::size_t>(2 * ((row - 1) * ScreenColumns + column - 1));
+  screen.bytes[at] = static_cast<std::uint8_t>(character);
+  screen.bytes[at + 1] = attribute;
+}
+
+TEST(ScreenMessageTest, CarriesOnlyTheChangesAndRebuildsTheScreen) {
+  const ScreenSnapshot before = Blank();
+  ScreenSnapshot now = before;
+  Put(now, 1, 1, 'a');
+  Put(now, 3, 1, 'b');  // two cells apart: one run with the gap
+  Put(now, 80, 25, 'z', 0x83);  // the last cell, cyan blinking
+  Put(now, 40, 12, 'q');
+  const std::string message = EncodeScreenMessage(before, now, 41, 12);
+  ASSERT_TRUE(IsValidSessionMessage(message));
+  EXPECT_EQ(message.size(), 3u + (4 + 2 * 3) + (4 + 2) + (4 + 2)) << "three runs, the first over its gap";
+
+  ScreenSnapshot rebuilt = before;
+  int column = 0;
+  int row = 0;
+  ApplyScreenMessage(message, rebuilt, column, row);
+  EXPECT_EQ(rebuilt.bytes, now.bytes);
+  EXPECT_EQ(column, 41);
+  EXPECT_EQ(row, 12);
+}
+
+TEST(ScreenMessageTest, AnUnchangedScreenSendsOnlyTheCursor) {
+  const std::string message = EncodeScreenMessage(Blank(), Blank(), 5, 24);
+  EXPECT_EQ(message, std::string("S\x05\x18", 3));
+}
+
+TEST(ScreenMessageTest, AWholeScreenFitsTheLimit) {
+  ScreenSnapshot now = Blank();
+  ScreenSnapshot before = Blank();
+  // Every other cell changed: the most runs a screen can take.
+  for (int cell = 0; cell < ScreenCells; cell += 3) now.bytes[static_cast<std::size_t>(2 * cell)] = 'x';
+  const std::string sparse = EncodeScreenMessage(before, now, 1, 1);
+  EXPECT_TRUE(IsValidSessionMessage(sparse));
+  const std::string whole = EncodeWholeScreen(now, 80, 25);
+  EXPECT_TRUE(IsValidSessionMessage(whole));
+  EXPECT_EQ(whole.size(), 3u + 4 + 2 * ScreenCells);
+}
+
+TEST(ScreenMessageTest, ABrokenMessageIsRefused) {
+  const std::string good = EncodeWholeScreen(Blank(), 1, 1);
+  struct Case {
+    const char* label;
+    std::string message;
+  };
+  std::string pastTheEnd = good;
+  pastTheEnd[3] = 1;  // the run starts at cell 1 and runs one cell past the screen
+  std::string emptyRun("S\x01\x01\x00\x00\x00\x00", 7);
+  const Case cases[] = {
+      {"empty", ""},
+      {"unknown type", "X"},
+      {"no cursor", "S"},
+      {"cursor column 0", std::string("S\x00\x01", 3)},
+      {"cursor row 26", std::string("S\x01\x1A", 3)},
+      {"cursor column 81", std::string("S\x51\x01", 3)},
+      {"half a run header", std::string("S\x01\x01\x00\x00", 5)},
+      {"run without its cells", std::string("S\x01\x01\x00\x00\x02\x00x", 8)},
+      {"run of no cells", emptyRun},
+      {"run past the screen", pastTheEnd},
+      {"bytes left over", good + "x"},
+      {"bell with a tail", "BB"},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(IsValidSessionMessage(c.message)) << c.label;
+  EXPECT_TRUE(IsValidSessionMessage("B"));
+}
+
+}  // namespace
+}  // namespace zentrivo

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""zentrivo-web against bad requests, bad pages and failing session processes.
+
+Each check gives its clear answer, and a tab opened at the start keeps
+working through all of them: the server goes on serving the other sessions.
+Everything runs on 127.0.0.1 only.
+
+Usage: web_bad_input_test.py --server PATH --run-dir DIR
+Exit status 0 when every check passes, 1 otherwise.
+"""
+
+import argparse
+import os
+import signal
+import socket
+import sys
+import time
+import traceback
+
+from web_harness import Closed, Server, Tab, get, http_request, process_exists
+
+MENU_TITLE = "M A I N    M E N U"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def open_at_menu(port):
+    tab = Tab(port)
+    check(tab.upgraded, f"the upgrade was refused: {tab.status}")
+    tab.wait_for_text("Press Return")
+    tab.type_line("")
+    tab.wait_for_text(MENU_TITLE)
+    return tab
+
+
+def still_serving(tab, text):
+    """The tab's tutor still echoes what is typed at the menu's prompt, and erases it."""
+    prompt = 54  # the column after "or X to exit  "
+    for character in text:
+        tab.send_text("t" + character)
+    tab.wait_for(lambda t: t.row(23)[prompt - 1 : prompt - 1 + len(text)] == text, f"the echo of {text!r}")
+    for _ in text:
+        tab.send_text("kBackspace")
+    tab.wait_for(lambda t: t.cursor == (prompt, 23) and t.row(23)[prompt - 1] == " ", "the echo erased")
+
+
+def other_paths_are_not_found(server, witness):
+    for path in ["/index.html", "/sverbs.dat", "/../sverbs.dat", "/%2e%2e/sverbs.dat", "//etc/passwd",
+                 "/session/", "/favicon.ico"]:
+        status, _, _ = get(server.port, path)
+        check(" 404 " in status, f"{path} answered {status}")
+    status, headers, body = get(server.port, "/")
+    check(" 200 " in status and b"<!DOCTYPE html>" in body, f"/ answered {status}")
+    check("default-src 'none'" in headers.get("content-security-policy", ""), "the page has no security policy")
+    status, _, _ = get(server.port, "/session")
+    check(" 400 " in status, f"/session without an upgrade answered {status}")
+    status, headers, _ = http_request(
+        server.port, f"POST / HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nContent-Length: 0\r\n\r\n".encode())
+    check(" 405 " in status and headers.get("allow") == "GET, HEAD", f"POST / answered {status}")
+    status, _, _ = http_request(server.port, b"NONSENSE\r\n\r\n")
+    check(" 400 " in status, f"a broken request answered {status}")
+    huge = f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nX-Filler: {'a' * 20000}\r\n\r\n".encode()
+    status, _, _ = http_request(server.port, huge)
+    check(" 400 " in status, f"a 20 kB request head answered {status}")
+    still_serving(witness, "p")
+    print("ok: every other path is 404, other methods 405, broken requests 400")
+
+
+def foreign_origins_are_refused(server, witness):
+    for origin in ["http://evil.example", f"http://127.0.0.1:{server.port + 1}", "null", ""]:
+        tab = Tab(server.port, origin=origin)
+        check(" 403 " in tab.status, f"an upgrade from origin {origin!r} answered {tab.status}")
+        tab.close()
+    check(not any(" started for " in line and "session 2 " in line for line in server.lines),
+          "a refused upgrade started a session")
+    still_serving(witness, "o")
+    print("ok: an upgrade from a foreign origin, or from none, is refused with 403")
+
+
+def bad_messages_close_their_session(server, witness):
+    cases = [
+        ("an oversized frame", lambda tab: tab.send_text("t" + "x" * 300), 1009, "A message from the page was too long."),
+        ("a huge frame", lambda tab: tab.send_text("t" + "x" * 200_000), 1009, None),
+        ("a malformed message", lambda tab: tab.send_text("zzz"), 1007, "A message from the page was malformed."),
+        ("an unknown key", lambda tab: tab.send_text("kF13"), 1007, "A message from the page was malformed."),
+        ("bad UTF-8", lambda tab: tab.send_text(b"t\xff\xfe"), 1007, None),
+        ("a control character", lambda tab: tab.send_text("t\x1b[2J"), 1007, "A message from the page was malformed."),
+        ("a binary frame", lambda tab: tab.send_frame(0x2, b"tx"), 1003,
+         "The page sent a message the tutor does not take."),
+    ]
+    for what, send, code, reason in cases:
+        before = len(server.lines)
+        tab = open_at_menu(server.port)
+        send(tab)
+        got_code, got_reason = tab.wait_for_close()
+        check(got_code == code and (reason is None or got_reason == reason),
+              f"{what} closed with {got_code} {got_reason!r}, expected {code} {reason!r}")
+        tab.close()
+        server.wait_for_log(r"session \d+ ended after", after=before)
+    still_serving(witness, "s")
+    print("ok: an oversized, malformed or binary message closes its own session with a clear reason")
+
+
+def a_silent_client_is_dropped(server, witness):
+    silent = socket.create_connection(("127.0.0.1", server.port), timeout=30)
+    started = time.monotonic()
+    still_serving(witness, "t")  # served while the silent one waits
+    silent.settimeout(30)
+    check(silent.recv(1) == b"", "the silent connection got an answer")
+    waited = time.monotonic() - started
+    check(waited < 20, f"the silent connection was kept {waited:.1f} s")
+    silent.close()
+    print(f"ok: a client that connects and sends nothing is dropped after {waited:.1f} s, others served meanwhile")
+
+
+def a_killed_session_process_ends_only_its_session(server, witness, session):
+    tab = open_at_menu(server.port)
+    pid = server.session_pid(session)
+    os.kill(pid, signal.SIGKILL)
+    code, reason = tab.wait_for_close()
+    check((code, reason) == (1011, "The tutor stopped unexpectedly."), f"the page was told {code} {reason!r}")
+    tab.close()
+    server.wait_for_log(rf"session {session} ended after \d+ s: the tutor stopped unexpectedly "
+                        r"\(its process was ended by signal 9\)")
+    still_serving(witness, "o")
+    print("ok: a session process killed under the server ends its session alone, and the page is told")
+
+
+def a_lingering_session_process_is_killed(server, witness, session):
+    tab = open_at_menu(server.port)
+    pid = server.session_pid(session)
+    os.kill(pid, signal.SIGSTOP)  # it can no longer leave by itself
+    tab.close()
+    closed = time.monotonic()
+    server.wait_for_log(rf"session {session} ended after \d+ s: the page.* "
+                        r"\(its process did not leave in time and was killed\)")
+    waited = time.monotonic() - closed
+    check(not process_exists(pid), f"process {pid} is still there")
+    check(2 <= waited < 10, f"the lingering process was killed after {waited:.1f} s")
+    still_serving(witness, "p")
+    print(f"ok: a session process that lingers after its page has gone is killed after {waited:.1f} s")
+
+
+def run_main_server(binary, lists):
+    server = Server(binary, lists)
+    try:
+        witness = open_at_menu(server.port)  # session 1
+        other_paths_are_not_found(server, witness)
+        foreign_origins_are_refused(server, witness)
+        bad_messages_close_their_session(server, witness)  # sessions 2-8
+        a_silent_client_is_dropped(server, witness)
+        a_killed_session_process_ends_only_its_session(server, witness, 9)
+        a_lingering_session_process_is_killed(server, witness, 10)
+
+        # SIGTERM ends every session with a word to its page, then the server.
+        pid = server.session_pid(1)
+        server.process.send_signal(signal.SIGTERM)
+        code, reason = witness.wait_for_close()
+        check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told the page {code} {reason!r}")
+        status = server.stop()
+        check(status == 0, f"the server ended with {status} on SIGTERM")
+        check(not process_exists(pid), "a session process outlived the server")
+        print("ok: SIGTERM closes every session with a reason, and the server exits 0")
+    finally:
+        server.stop()
+
+
+def run_small_server(binary, lists):
+    server = Server(binary, lists, "--max-sessions", "2", "--idle-minutes", "0.05")
+    try:
+        first = Tab(server.port)
+        second = Tab(server.port)
+        first.wait_for_text("Press Return")
+        second.wait_for_text("Press Return")
+        status, _, body = get(server.port, "/")
+        check(" 503 " in status and b"All seats taken" in body, f"a new tab at the limit got {status}")
+        third = Tab(server.port)
+        code, reason = third.wait_for_close()
+        check(code == 1013 and reason.startswith("All seats are taken."), f"the third session got {code} {reason!r}")
+        third.close()
+        print("ok: at the session limit a new tab gets the all-seats-taken page, and its session is refused")
+
+        # Idle for three seconds (0.05 minutes): both end, and the seats free.
+        for tab in (first, second):
+            code, reason = tab.wait_for_close(timeout=20)
+            check((code, reason) == (1000, "The session ended after 0.05 minutes without a key."),
+                  f"an idle session was told {code} {reason!r}")
+            tab.close()
+        server.wait_for_log(r"session 2 ended after")
+        status, _, _ = get(server.port, "/")
+        check(" 200 " in status, f"a freed seat answered {status}")
+        print("ok: an idle session is ended after the idle time, and its seat is free again")
+    finally:
+        server.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--run-dir", required=True)
+    arguments = parser.parse_args()
+    try:
+        run_main_server(arguments.server, arguments.run_dir)
+        run_small_server(arguments.server, arguments.run_dir)
+    except (AssertionError, TimeoutError, Closed, OSError):
+        traceback.print_exc()
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
