@@ -1,7 +1,7 @@
 // Arbitrary operations on the console: text of any bytes written anywhere,
 // colours, clears, snapshots, and key streams of any kind into ReadLine.
 // The screen is checked against a plain model of the screen rules after
-// every operation, and every line read against the keys that typed it.
+// every operation, and every line read against its echo, wrapped or not.
 
 #include <algorithm>
 #include <array>
@@ -79,7 +79,8 @@ void CheckScreen(const PlainScreen& plain) {
   }
 }
 
-// A key from one byte: mostly characters, with the editing keys often.
+// A key from one byte: mostly characters, with the editing keys often and
+// control keys of every code.
 Key KeyFor(std::uint8_t byte) {
   switch (byte % 16) {
     case 0:
@@ -87,9 +88,15 @@ Key KeyFor(std::uint8_t byte) {
     case 1:
       return byte < 64 ? Key::Of(Key::Kind::Escape) : Key::Of(Key::Kind::Backspace);
     case 2:
-      return Key::Of(Key::Kind::Control);
+      return {Key::Kind::Control, static_cast<std::uint8_t>(byte % 32)};
     case 3:
       return Key::Of(Key::Kind::Ignored);
+    case 4:
+      return Key::Of(Key::Kind::Left);
+    case 5:
+      return Key::Of(byte < 128 ? Key::Kind::Right : Key::Kind::Home);
+    case 6:
+      return Key::Of(byte < 128 ? Key::Kind::End : Key::Kind::Delete);
     default:
       return Key::Char(byte < 32 ? static_cast<std::uint8_t>(byte + 32) : byte);
   }
@@ -149,34 +156,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       case 5: {
-        // A typed line: the keys, then Enter.
-        const int keep = next() % 140;
+        // A typed line: keys of every kind, then Enter. The echo is checked
+        // on a screen marked with '#' where it may go, so that no model of
+        // the editing is needed: it must read as the line, then blanks
+        // where more was erased, then the marks no key reached.
+        const int keep = next() % 140 + (op & 8 ? 126 : 0);
         const std::size_t count = std::min<std::size_t>(next() * 2u, size - at);
-        std::string line;
-        std::size_t longest = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-          const Key key = KeyFor(data[at + i]);
-          console.keys().Press(key);
-          if (key.kind == Key::Kind::Character && line.size() < 126) line.push_back(static_cast<char>(key.character));
-          if (key.kind == Key::Kind::Backspace && !line.empty()) line.pop_back();
-          if (key.kind == Key::Kind::Escape) line.clear();
-          longest = std::max(longest, line.size());
-        }
-        at += count;
-        console.keys().Press(Key::Of(Key::Kind::Enter));
         const int startColumn = CursorColumn();
         const int startRow = CursorRow();
+        // A line of 126 from anywhere on rows 1-22 wraps at most twice, and
+        // its Enter cannot scroll the screen.
+        const bool echoStays = startRow <= ScreenRows - 3;
+        constexpr int Marked = 126 + 1;
+        if (echoStays) {
+          WriteText(std::string(Marked, '#'));
+          MoveCursor(startColumn, startRow);
+        }
+        for (std::size_t i = 0; i < count; ++i) console.keys().Press(KeyFor(data[at + i]));
+        at += count;
+        console.keys().Press(Key::Of(Key::Kind::Enter));
         const std::string read = ReadLine(keep);
         FUZZ_CHECK(console.keys().PendingKeys() == 0);
         FUZZ_CHECK(read.size() <= static_cast<std::size_t>(keep) && read.size() <= 126);
-        FUZZ_CHECK(read == line.substr(0, static_cast<std::size_t>(keep)));
         FUZZ_CHECK(CursorColumn() == 1);
-        // The echo shows the line as typed, blanks where more was erased.
-        if (startColumn - 1 + static_cast<int>(longest) < ScreenColumns) {
-          const int echoRow = startRow == ScreenRows ? ScreenRows - 1 : startRow;
-          FUZZ_CHECK(TextAt(startColumn, echoRow, static_cast<int>(line.size())) == line);
-          FUZZ_CHECK(TextAt(startColumn + static_cast<int>(line.size()), echoRow,
-                            static_cast<int>(longest - line.size())) == std::string(longest - line.size(), ' '));
+        if (echoStays) {
+          std::string echo;
+          for (int i = 0; i < Marked; ++i) {
+            const int cell = (startRow - 1) * ScreenColumns + (startColumn - 1) + i;
+            echo.push_back(static_cast<char>(CellAt(cell % ScreenColumns + 1, cell / ScreenColumns + 1).character));
+          }
+          if (keep >= 126) {
+            FUZZ_CHECK(echo.starts_with(read));
+            const std::string rest = echo.substr(read.size());
+            const std::size_t marks = rest.find_first_not_of(' ');
+            FUZZ_CHECK(marks == std::string::npos || rest.find_first_not_of('#', marks) == std::string::npos);
+          }
+          FUZZ_CHECK(CursorRow() > startRow);
         }
         // From here on the plain model takes the screen as it is.
         const ScreenSnapshot& memory = ScreenMemory();

@@ -155,8 +155,13 @@ class MonkeyBackend : public TerminalBackend {
     } else if (kind < 93) {
       for (int i = 0; i < 4; ++i) burst.push_back(static_cast<char>(std::uniform_int_distribution<int>(128, 255)(random_)));
     } else if (kind < 97) {
-      pending_.push_back(Key::Of(Key::Kind::Control));
-      pending_.push_back(Key::Of(Key::Kind::Ignored));
+      // The editing keys, and a control key of any code.
+      static constexpr Key::Kind Editing[] = {Key::Kind::Left, Key::Kind::Right, Key::Kind::Home,
+                                              Key::Kind::End,  Key::Kind::Delete, Key::Kind::Ignored};
+      for (int i = 0; i < 3; ++i) {
+        pending_.push_back(Key::Of(Editing[std::uniform_int_distribution<std::size_t>(0, std::size(Editing) - 1)(random_)]));
+      }
+      pending_.push_back({Key::Kind::Control, static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 31)(random_))});
     } else {
       burst = "\r\r\r";
     }
