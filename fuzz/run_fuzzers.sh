@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time from its seed corpus, all at
-# once, and prints what each did: executions, coverage, corpus size.
+# Runs every fuzz target (the web server's too, when built) for a bounded
+# time from its seed corpus, all at once, and prints what each did:
+# executions, coverage, corpus size.
 #   fuzz/run_fuzzers.sh BUILD_DIR [SECONDS]
 # New inputs go to BUILD_DIR/fuzz-work, never into the repository. A target
 # that breaks an invariant leaves its input in BUILD_DIR/fuzz-crashes; copy
@@ -15,9 +16,16 @@ mkdir -p "$work" "$crashes"
 
 pids=()
 names=()
-for corpus in "$here"/corpus/*/; do
+# The tutor's targets, then the web server's, when it was built.
+targets=()
+for corpus in "$here"/corpus/*/; do targets+=("$corpus:$build/fuzz/$(basename "$corpus")_fuzz"); done
+if [[ -d $build/fuzz/web ]]; then
+  for corpus in "$here"/web/corpus/*/; do targets+=("$corpus:$build/fuzz/web/$(basename "$corpus")_fuzzer"); done
+fi
+for target in "${targets[@]}"; do
+  corpus=${target%%:*}
+  binary=${target#*:}
   name=$(basename "$corpus")
-  binary=$build/fuzz/${name}_fuzz
   [[ -x $binary ]] || { echo "run_fuzzers: $binary is not built" >&2; exit 1; }
   mkdir -p "$work/$name"
   # Long enough for the shipped strong verb list, the largest seed.
