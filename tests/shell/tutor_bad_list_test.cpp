@@ -19,13 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Keeps what the terminal showed first, and stands for a signal arriving
-// during the load by throwing from its poll.
+// Keeps what the terminal showed first and what it showed at the first key
+// wait, and stands for a signal arriving during the load by throwing from
+// its poll.
 class WatchingBackend : public ScriptedBackend {
  public:
   void Present(const ScreenSnapshot& screen, int column, int row) override {
     if (!firstShown) firstShown = screen;
     ScriptedBackend::Present(screen, column, row);
+  }
+  Key ReadKey() override {
+    if (!shownAtFirstKey) {
+      shownAtFirstKey = ScreenMemory();
+      cursorAtFirstKey = CursorColumn();
+    }
+    return ScriptedBackend::ReadKey();
   }
   void Poll() override {
     ++polls;
@@ -33,6 +41,8 @@ class WatchingBackend : public ScriptedBackend {
   }
   struct Interrupted {};
   std::optional<ScreenSnapshot> firstShown;
+  std::optional<ScreenSnapshot> shownAtFirstKey;
+  int cursorAtFirstKey = 0;
   int polls = 0;
   int interruptAtPoll = 0;
 };
@@ -40,7 +50,7 @@ class WatchingBackend : public ScriptedBackend {
 std::string ShownText(const ScreenSnapshot& screen, int column, int row, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    text.push_back(static_cast<char>(screen.bytes[2 * ((row - 1) * ScreenColumns + column - 1 + i)]));
+    text.push_back(static_cast<char>(screen.CellAt(column + i, row).character));
   }
   return text;
 }
@@ -117,17 +127,12 @@ TEST_P(TutorUnusableListTest, IsReportedOnTheFirstLineAndTheTutorEnds) {
   EXPECT_FALSE(sectionRan);
   EXPECT_EQ(backend_.PendingKeys(), 2u) << "only the Return after the message is read";
   EXPECT_EQ(CurrentForeground(), PcColour::LightGrey) << "the exit sequence ran";
-  // The message itself, as it stood at the wait for Return.
-  ScriptedBackend probe;
-  ResetConsole();
-  SetTerminalBackend(&probe);
-  GetParam().make();
-  EXPECT_THROW(RunTutor(entries), EndOfInput);
+  // The message, as it stood at the wait for Return.
+  ASSERT_TRUE(backend_.shownAtFirstKey.has_value());
   const std::string expected = GetParam().firstLine;
-  EXPECT_EQ(TextAt(1, 1, static_cast<int>(expected.size())), expected);
-  EXPECT_EQ(CursorColumn(), static_cast<int>(expected.size()) + 1);
-  EXPECT_EQ(TextAt(1, 2, 80), std::string(80, ' '));
-  SetTerminalBackend(&backend_);
+  EXPECT_EQ(ShownText(*backend_.shownAtFirstKey, 1, 1, static_cast<int>(expected.size())), expected);
+  EXPECT_EQ(backend_.cursorAtFirstKey, static_cast<int>(expected.size()) + 1);
+  EXPECT_EQ(ShownText(*backend_.shownAtFirstKey, 1, 2, 80), std::string(80, ' '));
 }
 
 const char* const NotFound = "File sverbs.dat not found.  Press Return. ";
