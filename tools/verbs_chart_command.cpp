@@ -105,7 +105,7 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
   }
   if (chart.modal) std::cout << ModalRestrictedUsage << '\n';
   std::cout.flush();
-  return std::cout ? ExitOk : ExitDataError;
+  return std::cout ? ExitOk : ReportWriteFailure();
 }
 
 }  // namespace zentrivo

@@ -12,8 +12,10 @@ int RunCheckCommand(std::span<const std::string_view> arguments) {
     std::cerr << "zentrivo-verbs: check needs SVERBS.TXT and AVERBS.TXT (try --help)\n";
     return ExitBadUsage;
   }
-  return CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout) == 0 ? ExitOk
-                                                                                              : ExitDataError;
+  const int status = CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) return ReportWriteFailure();
+  return status == 0 ? ExitOk : ExitDataError;
 }
 
 }  // namespace zentrivo

@@ -65,7 +65,7 @@ int ReadPhraseArguments(std::string_view command, std::span<const std::string_vi
   std::optional<std::string_view> verbText;
   std::string_view pronounText = "I";
   std::optional<std::string_view> modalText;
-  std::string_view separablePart;
+  std::optional<std::string_view> separablePart;
   bool stressedFlag = false;
   bool unstressedFlag = false;
   PhraseChoice& choice = read.choice;
@@ -127,7 +127,10 @@ int ReadPhraseArguments(std::string_view command, std::span<const std::string_vi
     return BadUsage("--modal is used only with --tense modal");
   }
   choice.pronoun = NormaliseWord(pronounText);
-  choice.separablePart = separablePart;
+  // An empty pronoun or part would leave a stray blank in the phrase.
+  if (choice.pronoun.empty()) return BadUsage("--pronoun needs a word, not " + Quoted(pronounText));
+  if (separablePart && separablePart->empty()) return BadUsage("--separable needs a word, not \"\"");
+  choice.separablePart = separablePart.value_or("");
   return ExitOk;
 }
 
@@ -149,7 +152,7 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
   BuildVerbPhrase(read.verb, choice, phrase, rule);
   std::cout << phrase << '\n' << PhrasePatternLine(choice) << '\n';
   std::cout.flush();
-  return std::cout ? ExitOk : ExitDataError;
+  return std::cout ? ExitOk : ReportWriteFailure();
 }
 
 int RunTensesCommand(std::span<const std::string_view> arguments) {
@@ -173,7 +176,7 @@ int RunTensesCommand(std::span<const std::string_view> arguments) {
     std::cout << row << '\n';
   }
   std::cout.flush();
-  return std::cout ? ExitOk : ExitDataError;
+  return std::cout ? ExitOk : ReportWriteFailure();
 }
 
 }  // namespace zentrivo

@@ -1,7 +1,8 @@
 #include "verbs_tool.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <iostream>
 
 #include "lexicon/strong_verb_file.h"
@@ -44,21 +45,27 @@ bool OptionReader::Value(std::string_view name, std::string_view& value) {
 }
 
 bool LoadStrongVerbListForTool(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error) && LoadStrongVerbsFrom(path, StrongVerbTree)) {
-    return true;
+  switch (ReadStrongVerbList(path, StrongVerbTree)) {
+    case StrongVerbListLoad::Loaded:
+      return true;
+    case StrongVerbListLoad::CannotOpen:
+      std::cerr << "zentrivo-verbs: cannot read the strong verb list " << path << "\n";
+      return false;
+    case StrongVerbListLoad::TooManyRecords:
+      std::cerr << "zentrivo-verbs: the strong verb list " << path << " holds more than " << MaxStrongVerbRecords
+                << " verbs\n";
+      return false;
   }
-  StrongVerbTree.Clear();
-  std::cerr << "zentrivo-verbs: cannot read the strong verb list " << path << "\n";
   return false;
 }
 
-std::string ReadAllStandardInput() {
-  std::string text;
-  char chunk[1 << 16];
-  std::size_t count = 0;
-  while ((count = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) text.append(chunk, count);
-  return text;
+
+
+int ReportWriteFailure() {
+  const int error = errno;
+  std::cerr << "zentrivo-verbs: cannot write the output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return ExitDataError;
 }
 
 namespace {

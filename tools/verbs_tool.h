@@ -45,11 +45,12 @@ class OptionReader {
 };
 
 // Loads the list into StrongVerbTree; on failure prints a line naming the
-// file and returns false. A folder counts as unreadable.
+// file and returns false. Only a regular file is read.
 [[nodiscard]] bool LoadStrongVerbListForTool(const std::string& path);
 
-// The whole of standard input in one read.
-std::string ReadAllStandardInput();
+// Prints why standard output could not be written (errno tells); returns
+// ExitDataError.
+int ReportWriteFailure();
 
 // The stress question the tools install: answers as told, or, with no
 // answer given, records that it was needed and answers false.

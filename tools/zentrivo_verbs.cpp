@@ -31,7 +31,9 @@ constexpr std::array Subcommands = {
                "      the first letter marks a stressed last syllable), or a verb as a\n"
                "      student types it, a tab and Y or N: the answer to the stress\n"
                "      question, used only when the rules cannot tell. Blank lines are\n"
-               "      skipped.\n"},
+               "      skipped; a line that is not a verb is reported with its number\n"
+               "      on standard error, skipped, and makes the exit status 1. Each\n"
+               "      line is answered as it is read.\n"},
     Subcommand{"phrase", &RunPhraseCommand,
                "  zentrivo-verbs phrase [--sverbs FILE] [options] VERB\n"
                "      The verb phrase and its rule pattern, on two lines.\n"
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
   const std::string_view name = arguments[0];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp();
-    return ExitOk;
+    std::cout.flush();
+    return std::cout ? ExitOk : ReportWriteFailure();
   }
   if (name == "--version") {
     if (arguments.size() > 1) return BadUsage("unexpected argument " + std::string(arguments[1]));
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
     for (std::string_view argument : rest) {
       if (argument == "--help") {
         std::cout << "usage:\n" << subcommand.usage;
-        return ExitOk;
+        std::cout.flush();
+        return std::cout ? ExitOk : ReportWriteFailure();
       }
     }
     FillLetterClasses();

@@ -323,6 +323,15 @@ std::string ReadLine(int n) {
 
 void WaitForReturn() { (void)ReadLine(0); }
 
+void ShowScreen() {
+  auto& state = State();
+  if (state.backend != nullptr) state.backend->Present(state.memory, state.column, state.row);
+}
+
+void PollTerminal() {
+  if (auto* backend = State().backend) backend->Poll();
+}
+
 void SaveScreen(ScreenSnapshot& snapshot) { snapshot = State().memory; }
 void RestoreScreen(const ScreenSnapshot& snapshot) { State().memory = snapshot; }
 

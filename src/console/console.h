@@ -126,6 +126,9 @@ class TerminalBackend {
   // Blocks until the next key.
   virtual Key ReadKey() = 0;
   virtual void Bell() = 0;
+  // Acts on what arrived outside a key wait: a signal that ends the tutor
+  // throws from here. For long steps between key waits.
+  virtual void Poll() {}
 };
 
 // Thrown from a key wait when there is no more input: the program then ends
@@ -163,6 +166,11 @@ void WriteLine(std::string_view text);
 // A typed line with echo; keeps its first n characters, no trimming.
 std::string ReadLine(int n);
 void WaitForReturn();
+// Shows the model now, without a key wait: for a screen that must be seen
+// before a long step.
+void ShowScreen();
+// Lets the backend act on what arrived during a long step (see TerminalBackend::Poll).
+void PollTerminal();
 void SaveScreen(ScreenSnapshot& snapshot);
 void RestoreScreen(const ScreenSnapshot& snapshot);
 

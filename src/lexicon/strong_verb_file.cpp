@@ -1,30 +1,37 @@
 #include "lexicon/strong_verb_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
+#include "formats/list_file.h"
 #include "formats/list_location.h"
 
 namespace zentrivo {
 
-bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
+StrongVerbListLoad ReadStrongVerbList(const std::string& path, StrongVerbList& tree,
+                                      const std::function<void()>& betweenRecords) {
+  constexpr std::size_t RecordsBetweenCalls = 4096;
   tree.Clear();
-  // A stream opens a folder and then reads nothing from it: a folder by the
-  // list's name is as good as no list, not an empty one.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  ListFile file;
+  switch (file.Open(path, StrongVerbRecordSize, MaxStrongVerbRecords)) {
+    case ListFile::Status::CannotOpen:
+      return StrongVerbListLoad::CannotOpen;
+    case ListFile::Status::TooManyRecords:
+      return StrongVerbListLoad::TooManyRecords;
+    case ListFile::Status::Opened:
+      break;
+  }
   StrongVerbRecord record;
   // Each record goes into the tree as soon as it is read; a last record cut
   // short by the file's end is never read.
-  while (file.read(reinterpret_cast<char*>(record.data()), record.size())) {
+  for (std::size_t count = 1; file.ReadNext(record); ++count) {
     StrongVerb verb = DecodeStrongVerbRecord(record);
     verb.stem = ReverseWord(verb.stem);
     InsertStrongVerb(verb, tree);
+    if (betweenRecords && count % RecordsBetweenCalls == 0) betweenRecords();
   }
-  return true;
+  return StrongVerbListLoad::Loaded;
+}
+
+bool LoadStrongVerbsFrom(const std::string& path, StrongVerbList& tree) {
+  return ReadStrongVerbList(path, tree) == StrongVerbListLoad::Loaded;
 }
 
 bool LoadStrongVerbs() { return LoadStrongVerbsFrom(FindListFile(StrongVerbFileName), StrongVerbTree); }

@@ -37,10 +37,11 @@ bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
   list.file.close();
   list.count = 0;
   std::error_code error;
-  // A stream opens a folder and then reads nothing from it.
-  const bool folder = std::filesystem::is_directory(path, error);
-  if (!folder) list.file.open(path, std::ios::binary);
-  if (folder || !list.file) {
+  // Only a regular file is a list: a stream opens a folder and reads nothing
+  // from it, blocks in the open of a FIFO, and reads a device without end.
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  if (regular) list.file.open(path, std::ios::binary);
+  if (!regular || !list.file) {
     ReportListProblem(" not found.  Press Return. ");
     return false;
   }

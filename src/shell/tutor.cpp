@@ -1,9 +1,11 @@
 #include "shell/tutor.h"
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "panels/stress_panel.h"
 #include "quiz/pform_quiz.h"
@@ -25,6 +27,15 @@ void ExitSequence() {
   ClearScreen();
 }
 
+// The file's problem on the first line of a cleared screen, until Return.
+void ReportListProblem(std::string_view problem) {
+  ClearScreen();
+  WriteText("File ");
+  WriteText(StrongVerbFileName);
+  WriteText(problem);
+  WaitForReturn();
+}
+
 }  // namespace
 
 MenuEntries TutorMenuEntries() {
@@ -41,12 +52,14 @@ MenuEntries TutorMenuEntries() {
 void RunTutor(const MenuEntries& entries) {
   SetStressQuestion(AskFinalStressOnScreen);
   ShowBanner();
-  if (!LoadStrongVerbs()) {
-    ClearScreen();
-    WriteText("File ");
-    WriteText(StrongVerbFileName);
-    WriteText(" not found.  Press Return. ");
-    WaitForReturn();
+  // The banner is up while the list loads, and a signal ends the load.
+  ShowScreen();
+  const StrongVerbListLoad load =
+      ReadStrongVerbList(FindListFile(StrongVerbFileName), StrongVerbTree, PollTerminal);
+  if (load != StrongVerbListLoad::Loaded) {
+    ReportListProblem(load == StrongVerbListLoad::TooManyRecords
+                          ? " holds more than " + std::to_string(MaxStrongVerbRecords) + " verbs.  Press Return. "
+                          : std::string(" not found.  Press Return. "));
     ExitSequence();
     return;
   }

@@ -33,7 +33,9 @@ class VerbListCheckTest : public ::testing::Test {
     std::ofstream(strong_) << strongText;
     std::ofstream(quiz_) << quizText;
     std::ostringstream out;
-    status = CheckVerbLists(strong_, quiz_, out);
+    std::ostringstream errors;
+    status = CheckVerbLists(strong_, quiz_, out, errors);
+    EXPECT_EQ(errors.str(), "");
     std::vector<std::string> lines;
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -93,31 +95,32 @@ std::string CaseName(const ::testing::TestParamInfo<BadListCase>& info) {
 }
 
 constexpr const char* Go = "go went gone\n";
+constexpr const char* Walk = "walk\n";
 
 INSTANTIATE_TEST_SUITE_P(
     StrongList, BadListTest,
     ::testing::Values(
-        BadListCase{"two words", "go went gone\nsee saw\n", "",
+        BadListCase{"two words", "go went gone\nsee saw\n", Walk,
                     ":2: expected stem, past stem and past participle"},
-        BadListCase{"too long", "go went gone\noverunderstandit x y\n", "",
+        BadListCase{"too long", "go went gone\noverunderstandit x y\n", Walk,
                     ":2: \"overunderstandit\" is longer than 15 characters"},
-        BadListCase{"upper case", "#\nGo went gone\n", "",
+        BadListCase{"upper case", "#\nGo went gone\n", Walk,
                     ":2: \"Go\" is not a word of lower-case letters"},
-        BadListCase{"not a letter", "go went go-ne\n", "",
+        BadListCase{"not a letter", "go went go-ne\n", Walk,
                     ":1: \"go-ne\" is not a word of lower-case letters"},
-        BadListCase{"duplicate", "go went gone\nsee saw seen\ngo goed goed\n", "",
+        BadListCase{"duplicate", "go went gone\nsee saw seen\ngo goed goed\n", Walk,
                     ":3: \"go\" is listed already on line 1"},
-        BadListCase{"found through a prefix", "bid bid bid\nforbid forbade forbidden\n", "",
+        BadListCase{"found through a prefix", "bid bid bid\nforbid forbade forbidden\n", Walk,
                     ":2: \"forbid\" looks up to \"bid\" (line 1) through the prefix \"for\": list "
                     "it before \"bid\""},
         BadListCase{
-            "before its ending", "beat beat beaten\neat ate eaten\n", "",
+            "before its ending", "beat beat beaten\neat ate eaten\n", Walk,
             ":1: \"beat\" comes before \"eat\" (line 2), which it ends in: list it after \"eat\""},
         BadListCase{
-            "needs no entry", "become became become\ncome came come\n", "",
+            "needs no entry", "become became become\ncome came come\n", Walk,
             ":1: \"become\" needs no entry: the list gives the same forms through \"come\""},
         BadListCase{
-            "found through a prefix as it is", "come came come\nbecome became become\n", "",
+            "found through a prefix as it is", "come came come\nbecome became become\n", Walk,
             ":2: \"become\" needs no entry: the list gives the same forms through \"come\""}),
     CaseName);
 
@@ -154,11 +157,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "'*'"}),
     CaseName);
 
-TEST_F(VerbListCheckTest, AnUnreadableListFails) {
+TEST_F(VerbListCheckTest, AnUnreadableListFailsOnTheErrorStream) {
   std::ofstream(quiz_) << "walk\n";
   std::ostringstream out;
-  EXPECT_EQ(CheckVerbLists((folder_ / "missing.txt").string(), quiz_, out), 1);
-  EXPECT_NE(out.str().find("missing.txt"), std::string::npos) << out.str();
+  std::ostringstream errors;
+  EXPECT_EQ(CheckVerbLists((folder_ / "missing.txt").string(), quiz_, out, errors), 1);
+  EXPECT_NE(errors.str().find("missing.txt"), std::string::npos) << errors.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(VerbListCheckTest, AnEmptyListIsAProblem) {
+  // Two empty files once passed as two good lists.
+  const std::string quizProblem = ": no quiz verbs in the list";
+  const std::string strongProblem = ": no strong verbs in the list";
+  int status = -1;
+  auto problems = Check("", "", status);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], strong_ + strongProblem);
+  EXPECT_EQ(problems[1], quiz_ + quizProblem);
+
+  problems = Check("go went gone\n", "# only a comment\n\n", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(problems, std::vector<std::string>{quiz_ + quizProblem});
 }
 
 }  // namespace

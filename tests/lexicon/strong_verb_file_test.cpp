@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "lexicon/strong_verb_file.h"
+#include "lexicon/strong_verb_lookup.h"
 #include "lexicon/strong_verb_tree.h"
 
 namespace zentrivo {
@@ -36,6 +39,25 @@ class StrongVerbFileTest : public ::testing::Test {
     std::string bytes;
     for (const auto& verb : verbs) {
       const auto record = EncodeStrongVerbRecord(verb);
+      bytes.append(record.begin(), record.end());
+    }
+    return bytes;
+  }
+
+  std::string ListPath() const { return (folder_ / "sverbs.dat").string(); }
+
+  // count records whose keys (the stems backwards) each sort after the one
+  // before: the tree is one chain down its After links.
+  static std::string ChainKey(std::size_t i) {
+    std::string key = "zz";
+    for (std::size_t n = i, digit = 0; digit < 4; ++digit, n /= 26) key.insert(2, 1, static_cast<char>('a' + n % 26));
+    return key;
+  }
+  static std::string ChainOrder(std::size_t count) {
+    std::string bytes;
+    bytes.reserve(count * StrongVerbRecordSize);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto record = EncodeStrongVerbRecord({ReverseWord(ChainKey(i)), "went", "gone"});
       bytes.append(record.begin(), record.end());
     }
     return bytes;
@@ -178,6 +200,93 @@ TEST_F(StrongVerbFileTest, AListInKeyOrderLoadsAsAChainWithoutDeepRecursion) {
   int depth = 0;
   for (const StrongVerbNode* node = tree.root; node != nullptr; node = node->After) ++depth;
   EXPECT_EQ(depth, Count);
+}
+
+// The files users make of a list by copying, cutting, replacing and editing
+// it by hand.
+TEST_F(StrongVerbFileTest, OnlyARegularFileIsAList) {
+  // Each of these once hung the tutor or was read without end.
+  fs::create_directory(ListPath());
+  StrongVerbList tree;
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::CannotOpen) << "a folder";
+  fs::remove(ListPath());
+
+  ASSERT_EQ(mkfifo(ListPath().c_str(), 0600), 0);
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::CannotOpen) << "a FIFO, without blocking";
+  fs::remove(ListPath());
+
+  for (const char* device : {"/dev/zero", "/dev/urandom", "/dev/null"}) {
+    fs::create_symlink(device, ListPath());
+    EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::CannotOpen) << "a link to " << device;
+    fs::remove(ListPath());
+  }
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::CannotOpen) << "no file";
+  EXPECT_EQ(tree.Size(), 0u);
+
+  fs::create_symlink(Write(Records({{"go", "went", "gone"}})), folder_ / "link.dat");
+  EXPECT_EQ(ReadStrongVerbList((folder_ / "link.dat").string(), tree), StrongVerbListLoad::Loaded)
+      << "a link to a regular file is that file";
+  EXPECT_EQ(tree.Size(), 1u);
+}
+
+TEST_F(StrongVerbFileTest, AFileWithoutReadPermissionCannotBeOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Write(Records({{"go", "went", "gone"}}));
+  fs::permissions(ListPath(), fs::perms::none);
+  StrongVerbList tree;
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::CannotOpen);
+}
+
+TEST_F(StrongVerbFileTest, AListAboveTheLimitIsNotRead) {
+  StrongVerbList tree;
+  // The size decides, before anything is read: a file of holes will do.
+  {
+    std::ofstream out(ListPath(), std::ios::binary);
+    out.seekp(static_cast<std::streamoff>((MaxStrongVerbRecords + 1) * StrongVerbRecordSize - 1));
+    out.put('\0');
+  }
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::TooManyRecords);
+  EXPECT_EQ(tree.Size(), 0u);
+  fs::resize_file(ListPath(), MaxStrongVerbRecords * StrongVerbRecordSize + StrongVerbRecordSize - 1);
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::Loaded) << "a short tail is no record";
+}
+
+TEST_F(StrongVerbFileTest, AListAtTheLimitInChainOrderLoadsAndAnswers) {
+  Write(ChainOrder(MaxStrongVerbRecords));
+  StrongVerbList tree;
+  ASSERT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::Loaded);
+  EXPECT_EQ(tree.Size(), MaxStrongVerbRecords);
+  StrongVerb verb;
+  EXPECT_TRUE(LookupStrongVerb(ReverseWord(ChainKey(0)), verb, tree));
+  EXPECT_TRUE(LookupStrongVerb(ReverseWord(ChainKey(MaxStrongVerbRecords - 1)), verb, tree)) << "at the chain's end";
+  EXPECT_FALSE(LookupStrongVerb("walk", verb, tree));
+}
+
+TEST_F(StrongVerbFileTest, TheLoadCallsBackAndCanBeGivenUp) {
+  Write(ChainOrder(20000));
+  StrongVerbList tree;
+  int calls = 0;
+  EXPECT_EQ(ReadStrongVerbList(ListPath(), tree, [&] { ++calls; }), StrongVerbListLoad::Loaded);
+  EXPECT_GE(calls, 4) << "called every few thousand records";
+  struct GiveUp {};
+  EXPECT_THROW((void)ReadStrongVerbList(ListPath(), tree, [] { throw GiveUp{}; }), GiveUp);
+}
+
+TEST_F(StrongVerbFileTest, RecordsAreLoadedAsStoredWhateverTheyHold) {
+  // Blanks, capitals and bytes above 127 are kept: a lookup of a normalised
+  // word never finds them, and nothing else goes wrong.
+  std::string bytes = Records({{"sta nd", "stood", "stood"}, {"Go", "Went", "Gone"}, {"\xE9t\xE9", "\xFF", ""}});
+  bytes[StrongVerbRecordSize * 2 + 16] = static_cast<char>(200);  // length byte far above 15
+  Write(bytes + std::string(10, 'x'));
+  StrongVerbList tree;
+  ASSERT_EQ(ReadStrongVerbList(ListPath(), tree), StrongVerbListLoad::Loaded);
+  EXPECT_EQ(tree.Size(), 3u);
+  StrongVerb verb;
+  EXPECT_TRUE(LookupStrongVerb("Go", verb, tree));
+  EXPECT_EQ(verb.pastStem, "Went");
+  EXPECT_FALSE(LookupStrongVerb("go", verb, tree));
+  EXPECT_TRUE(LookupStrongVerb("\xE9t\xE9", verb, tree));
+  EXPECT_EQ(verb.pastStem.size(), 15u) << "read as its 15 stored characters";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the status it exits with.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +137,113 @@ TEST_F(VerbsToolTest, FormsReportsAMalformedAnswerLineAndGoesOn) {
   EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
 }
 
+TEST_F(VerbsToolTest, FormsReportsLinesThatAreNotVerbsWithTheirNumbers) {
+  struct Case {
+    std::string line;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"*", "no letters"},
+      {"123\tY", "no letters"},
+      {"--", "no letters"},
+      {"a*", "misplaced '*'"},
+      {"walk*", "misplaced '*'"},
+      {"*stop", "misplaced '*'"},
+      {"re*fe*r", "misplaced '*'"},
+      {std::string("wa\0lk", 5), "control character"},
+      {"wa\x01lk\tN", "control character"},
+      {"\xffgo", "above 127"},
+      {"caf\xe9", "above 127"},
+      {std::string(5000, 'a'), "longer than 1024 bytes"},
+  };
+  std::string input = "walk\n";
+  for (const Case& c : cases) input += c.line + "\n";
+  input += "re*fer\nstop";  // the last line needs no line end
+  const ToolRun run = Run("forms", input);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out,
+            "walk\twalk\twalk\twalks\twalking\twalked\twalked\n"
+            "refer\trefer\trefer\trefers\treferring\treferred\treferred\n"
+            "stop\tstop\tstop\tstops\tstopping\tstopped\tstopped\n")
+      << "each bad line is skipped, and the rest go on";
+  const std::vector<std::string> errors = Lines(run.err);
+  ASSERT_EQ(errors.size(), std::size(cases)) << run.err;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    SCOPED_TRACE(errors[i]);
+    EXPECT_TRUE(errors[i].starts_with("zentrivo-verbs: line " + std::to_string(i + 2) + ": "));
+    EXPECT_NE(errors[i].find(cases[i].problem), std::string::npos);
+  }
+}
+
+TEST_F(VerbsToolTest, FormsAnswersEachLineBeforeTheNextIsWritten) {
+  // Once it read the whole input first: a teacher's pipe never saw an answer.
+  int toTool[2];
+  int fromTool[2];
+  ASSERT_EQ(pipe(toTool), 0);
+  ASSERT_EQ(pipe(fromTool), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(toTool[0], STDIN_FILENO);
+    dup2(fromTool[1], STDOUT_FILENO);
+    for (const int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
+    if (chdir(folder_.c_str()) != 0) _exit(126);
+    execl(ZENTRIVO_VERBS_TOOL, ZENTRIVO_VERBS_TOOL, "forms", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toTool[0]);
+  close(fromTool[1]);
+  std::string answers;
+  for (const std::string verb : {"walk", "go"}) {
+    const std::string line = verb + "\n";
+    ASSERT_EQ(write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    // The input stays open: the answer must come without it.
+    const std::size_t before = answers.size();
+    while (answers.find('\n', before) == std::string::npos) {
+      pollfd ready{fromTool[0], POLLIN, 0};
+      ASSERT_EQ(poll(&ready, 1, 30000), 1) << "no answer to " << verb << " while the input is open";
+      char chunk[256];
+      const ssize_t count = read(fromTool[0], chunk, sizeof chunk);
+      ASSERT_GT(count, 0);
+      answers.append(chunk, static_cast<std::size_t>(count));
+    }
+  }
+  close(toTool[1]);
+  close(fromTool[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(answers,
+            "walk\twalk\twalk\twalks\twalking\twalked\twalked\n"
+            "go\tgo\tgo\tgoes\tgoing\twent\tgone\n");
+}
+
+TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::ofstream(folder_ / "in.txt") << "walk\ngo\n";
+  for (const std::string arguments : {"forms", "phrase walk", "--help"}) {
+    SCOPED_TRACE(arguments);
+    const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_VERBS_TOOL "' " + arguments +
+                                " < in.txt > /dev/full 2> err.txt";
+    const int raw = std::system(command.c_str());
+    const std::string err = ReadFile(folder_ / "err.txt");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
+    EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;
+  }
+}
+
+TEST_F(VerbsToolTest, CheckReportsItsReadErrorOnStandardErrorAndAnEmptyList) {
+  std::ofstream(folder_ / "empty.txt") << "";
+  const ToolRun unreadable = Run("check missing.txt empty.txt");
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.out, "");
+  EXPECT_NE(unreadable.err.find("missing.txt"), std::string::npos) << unreadable.err;
+
+  const ToolRun empty = Run("check empty.txt empty.txt");
+  EXPECT_EQ(empty.status, 1) << "two empty files are no verb lists";
+  EXPECT_NE(empty.out.find("no strong verbs"), std::string::npos) << empty.out;
+}
+
 TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
   struct Case {
     std::string arguments;
@@ -168,9 +277,12 @@ TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
 }
 
 TEST_F(VerbsToolTest, AnUnreadableStrongListExitsOneNamingTheFile) {
+  // /dev/zero once spun for ever, and a FIFO blocked in its open.
+  ASSERT_EQ(mkfifo((folder_ / "fifo.dat").c_str(), 0600), 0);
   const char* const commands[] = {"forms --sverbs missing.dat", "phrase walk --sverbs missing.dat",
                                   "forms --sverbs .", "chart walk --sverbs missing.dat",
-                                  "tenses walk --sverbs missing.dat"};
+                                  "tenses walk --sverbs missing.dat", "forms --sverbs /dev/zero",
+                                  "phrase walk --sverbs /dev/urandom", "forms --sverbs fifo.dat"};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     const ToolRun run = Run(command, "walk\n");
@@ -206,6 +318,12 @@ TEST_F(VerbsToolTest, BadUsageExitsTwoWithOneLineOnStandardError) {
       // The rules cannot settle the stress of "visit", and no answer was given.
       "phrase visit --passive",
       "phrase visit --tense past",
+      // A pronoun or part without a word once left a stray blank in the phrase.
+      "phrase go --pronoun ''",
+      "phrase go --pronoun=",
+      "phrase go --pronoun '!!'",
+      "phrase go --separable ''",
+      "tenses go --pronoun ''",
       "chart",
       "chart walk go",
       "chart a",

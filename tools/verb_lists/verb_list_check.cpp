@@ -176,18 +176,22 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
   return problems;
 }
 
-int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out) {
+int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out,
+                   std::ostream& errors) {
   std::vector<std::string> problems;
   std::vector<StrongVerbLine> strongVerbs;
   std::vector<QuizVerbLine> quizVerbs;
   if (!ReadStrongVerbText(strongPath, strongVerbs, problems)) {
-    out << "cannot read the strong verb list " << strongPath << "\n";
+    errors << "zentrivo-verbs: cannot read the strong verb list " << strongPath << "\n";
     return 1;
   }
   if (!ReadQuizVerbText(quizPath, quizVerbs, problems)) {
-    out << "cannot read the quiz verb list " << quizPath << "\n";
+    errors << "zentrivo-verbs: cannot read the quiz verb list " << quizPath << "\n";
     return 1;
   }
+  // A list cut to nothing parses without a problem on any line.
+  if (strongVerbs.empty()) problems.push_back(strongPath + ": no strong verbs in the list");
+  if (quizVerbs.empty()) problems.push_back(quizPath + ": no quiz verbs in the list");
   FillLetterClasses();
   for (std::string& problem : CheckStrongVerbLines(strongPath, strongVerbs)) {
     problems.push_back(std::move(problem));

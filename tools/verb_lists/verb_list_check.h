@@ -28,8 +28,10 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
                                             std::span<const QuizVerbLine> entries,
                                             std::span<const StrongVerbLine> strongVerbs);
 
-// Reads both lists and writes every problem to out, then a summary line.
-// Returns 0 when there is none, 1 when there is one or a list cannot be read.
-int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out);
+// Reads both lists and writes every problem to out, then a summary line; an
+// empty list is a problem. A list that cannot be read is reported on errors.
+// Returns 0 when there is no problem, 1 when there is one or a list cannot be read.
+int CheckVerbLists(const std::string& strongPath, const std::string& quizPath, std::ostream& out,
+                   std::ostream& errors);
 
 }  // namespace zentrivo

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "console/terminal/terminal_colours.h"
@@ -50,12 +52,38 @@ bool RowsEqual(const ScreenSnapshot& a, const ScreenSnapshot& b, int row) {
   return std::memcmp(a.bytes.data() + start, b.bytes.data() + start, rowBytes) == 0;
 }
 
+// What endwin would send to leave the screen as it found it, worked out in
+// advance for the crash handler, which may not call curses. Padding
+// ("$<5>") is dropped: no terminal a student has needs it.
+std::string RestoreSequence() {
+  std::string bytes;
+  for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+    for (std::string_view rest = text; !rest.empty();) {
+      const std::size_t padding = rest.find("$<");
+      const std::size_t padEnd = padding == std::string_view::npos ? padding : rest.find('>', padding);
+      if (padEnd == std::string_view::npos) {
+        bytes.append(rest);
+        break;
+      }
+      bytes.append(rest.substr(0, padding));
+      rest.remove_prefix(padEnd + 1);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 struct NcursesTerminal::State {
   // Created before curses starts, so that curses finds the handlers taken
   // and leaves them alone; destroyed after curses has ended.
   SignalPipe signals;
+  // The modes the terminal had before curses, for a restore after a crash.
+  termios originalModes{};
+  bool haveOriginalModes = false;
+  std::unique_ptr<CrashRestore> crashRestore;
   SCREEN* screen = nullptr;
   int colours = 0;
   attr_t blinking = A_BLINK;  // or what stands in for it on this terminal
@@ -292,6 +320,7 @@ struct NcursesTerminal::State {
 
 NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  state_->haveOriginalModes = tcgetattr(STDIN_FILENO, &state_->originalModes) == 0;
   state_->screen = newterm(nullptr, stdout, stdin);
   if (state_->screen == nullptr) {
     const char* type = std::getenv("TERM");
@@ -335,6 +364,9 @@ NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {
       break;
   }
   state_->BuildGlyphs(utf8);
+  if (state_->haveOriginalModes) {
+    state_->crashRestore = std::make_unique<CrashRestore>(state_->originalModes, RestoreSequence());
+  }
 }
 
 NcursesTerminal::~NcursesTerminal() = default;
@@ -351,5 +383,7 @@ void NcursesTerminal::Present(const ScreenSnapshot& screen, int cursorColumn, in
 Key NcursesTerminal::ReadKey() { return state_->ReadKey(); }
 
 void NcursesTerminal::Bell() { beep(); }
+
+void NcursesTerminal::Poll() { state_->HandleSignals(); }
 
 }  // namespace zentrivo

@@ -33,9 +33,13 @@ class NcursesTerminal final : public TerminalBackend {
   void Present(const ScreenSnapshot& screen, int cursorColumn, int cursorRow) override;
   // Waits for a key on the terminal, repainting after a resize and ignoring
   // keys while the terminal is too small. Throws TerminalInterrupted on
-  // Ctrl-C, SIGINT, SIGTERM or SIGHUP; EndOfInput when the terminal is gone.
+  // Ctrl-C or an ending signal (EndingSignals); EndOfInput when the
+  // terminal is gone.
   Key ReadKey() override;
   void Bell() override;
+  // Throws TerminalInterrupted when an ending signal has arrived; repaints
+  // after a resize.
+  void Poll() override;
 
  private:
   struct State;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -14,7 +15,14 @@ namespace zentrivo {
 
 namespace {
 
-constexpr std::array<int, 4> CaughtSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+constexpr auto CaughtSignals = [] {
+  std::array<int, std::size(EndingSignals) + 1> signals{};
+  std::copy(std::begin(EndingSignals), std::end(EndingSignals), signals.begin());
+  signals.back() = SIGWINCH;
+  return signals;
+}();
+
+constexpr std::array<int, 5> CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile sig_atomic_t pipeWriteEnd = -1;
 std::array<struct sigaction, CaughtSignals.size()> previousActions;
@@ -33,7 +41,82 @@ void SetFlags(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// What the crash handler needs, set up before it can run.
+volatile sig_atomic_t crashArmed = 0;
+termios crashModes{};
+std::array<char, 1024> crashBytes{};
+std::size_t crashByteCount = 0;
+std::array<struct sigaction, CrashSignals.size()> crashPrevious;
+// A stack overflow leaves no stack for the handler; it runs on this one.
+alignas(16) std::array<char, 64 * 1024> crashStack;
+stack_t previousStack{};
+
+void DieOf(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  // A fault re-raised from its handler always ends the process; a crash
+  // signal sent with kill is caught here too, and must not be survived.
+  _exit(128 + signal);
+}
+
+extern "C" void RestoreTerminalOnCrash(int signal) {
+  if (crashArmed != 0) {
+    crashArmed = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &crashModes);
+    std::size_t done = 0;
+    while (done < crashByteCount) {
+      const auto written = write(STDOUT_FILENO, crashBytes.data() + done, crashByteCount - done);
+      if (written > 0) {
+        done += static_cast<std::size_t>(written);
+      } else if (written < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+  }
+  DieOf(signal);
+}
+
 }  // namespace
+
+CrashRestore::CrashRestore(const termios& modes, std::string_view restoreBytes) {
+  if (crashArmed != 0) throw std::logic_error("a crash restore already exists");
+  crashModes = modes;
+  crashByteCount = std::min(restoreBytes.size(), crashBytes.size());
+  std::copy_n(restoreBytes.begin(), crashByteCount, crashBytes.begin());
+
+  stack_t stack{};
+  stack.ss_sp = crashStack.data();
+  stack.ss_size = crashStack.size();
+  sigaltstack(&stack, &previousStack);
+
+  struct sigaction action {};
+  action.sa_handler = RestoreTerminalOnCrash;
+  sigemptyset(&action.sa_mask);
+  // Nothing else may run over the handler half-way through its restore.
+  for (const int signal : CaughtSignals) sigaddset(&action.sa_mask, signal);
+  action.sa_flags = SA_ONSTACK;
+  for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+    sigaction(CrashSignals[i], &action, &crashPrevious[i]);
+  }
+  crashArmed = 1;
+}
+
+CrashRestore::~CrashRestore() {
+  crashArmed = 0;
+  for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+    sigaction(CrashSignals[i], &crashPrevious[i], nullptr);
+  }
+  sigaltstack(&previousStack, nullptr);
+}
 
 SignalPipe::SignalPipe() {
   if (pipeWriteEnd != -1) throw std::logic_error("a signal pipe already exists");

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <stdexcept>
 
 #include "console/terminal/terminal_signals.h"
@@ -21,15 +29,17 @@ extern "C" void CountCall(int) { ownHandlerCalls = ownHandlerCalls + 1; }
 class SignalPipeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (std::size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], nullptr, &saved_[i]);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) sigaction(EndingSignals[i], nullptr, &saved_[i]);
+    sigaction(SIGWINCH, nullptr, &savedWinch_);
   }
   void TearDown() override {
-    for (std::size_t i = 0; i < std::size(Signals); ++i) sigaction(Signals[i], &saved_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(EndingSignals); ++i) sigaction(EndingSignals[i], &saved_[i], nullptr);
+    sigaction(SIGWINCH, &savedWinch_, nullptr);
   }
-  static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
 
  private:
-  struct sigaction saved_[std::size(Signals)] {};
+  struct sigaction saved_[std::size(EndingSignals)] {};
+  struct sigaction savedWinch_ {};
 };
 
 TEST_F(SignalPipeTest, SignalsArriveOnThePipeInOrderInsteadOfActing) {
@@ -43,6 +53,18 @@ TEST_F(SignalPipeTest, SignalsArriveOnThePipeInOrderInsteadOfActing) {
   EXPECT_TRUE(Readable(pipe.ReadEnd())) << "a poll on the pipe wakes";
   EXPECT_EQ(pipe.Take(), (std::vector<int>{SIGWINCH, SIGTERM, SIGHUP, SIGINT}));
   EXPECT_FALSE(Readable(pipe.ReadEnd()));
+}
+
+TEST_F(SignalPipeTest, EverySignalThatWouldEndTheProcessArrivesOnThePipe) {
+  // SIGQUIT, SIGUSR1 and SIGPIPE once ended the tutor with the terminal raw.
+  for (const int signal : EndingSignals) std::signal(signal, SIG_DFL);
+  SignalPipe pipe;
+  std::vector<int> sent;
+  for (const int signal : EndingSignals) {
+    std::raise(signal);
+    sent.push_back(signal);
+  }
+  EXPECT_EQ(pipe.Take(), sent) << "the process is still alive, and every signal was seen";
 }
 
 TEST_F(SignalPipeTest, PutsThePreviousHandlersBack) {
@@ -83,6 +105,62 @@ TEST(EndBySignalTest, EndsAsTheSignalWouldEvenWhenItWasCaught) {
         EndBySignal(SIGINT);
       },
       ::testing::KilledBySignal(SIGINT), "");
+}
+
+// The crash restore runs in a child that really crashes; what it wrote to
+// its standard output is read back from a file afterwards.
+class CrashRestoreTest : public ::testing::TestWithParam<int> {
+ protected:
+  std::string OutputPath() const {
+    return ::testing::TempDir() + "crash_restore_" + std::to_string(GetParam()) + ".out";
+  }
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+[[noreturn]] void CrashWith(int signal) {
+  if (signal == SIGABRT) std::abort();
+  std::raise(signal);
+  std::_Exit(0);
+}
+
+TEST_P(CrashRestoreTest, WritesTheRestoreBytesThenDiesOfTheSignal) {
+  const int signal = GetParam();
+  const std::string path = OutputPath();
+  std::remove(path.c_str());
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDOUT_FILENO);
+        termios modes{};
+        CrashRestore restore(modes, "\x1b[0m\x1b[?1049l");
+        CrashWith(signal);
+      },
+      ::testing::KilledBySignal(signal), "");
+  EXPECT_EQ(ReadFile(path), "\x1b[0m\x1b[?1049l");
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, CrashRestoreTest, ::testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(CrashRestoreLifetimeTest, OnlyOneAtATime) {
+  EXPECT_EXIT(
+      {
+        termios modes{};
+        { CrashRestore restore(modes, ""); }
+        CrashRestore again(modes, "");
+        try {
+          CrashRestore third(modes, "");
+        } catch (const std::logic_error&) {
+          std::_Exit(3);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace
