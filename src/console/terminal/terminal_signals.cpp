@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -51,21 +50,6 @@ std::array<struct sigaction, CrashSignals.size()> crashPrevious;
 alignas(16) std::array<char, 64 * 1024> crashStack;
 stack_t previousStack{};
 
-void DieOf(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  // A fault re-raised from its handler always ends the process; a crash
-  // signal sent with kill is caught here too, and must not be survived.
-  _exit(128 + signal);
-}
-
 extern "C" void RestoreTerminalOnCrash(int signal) {
   if (crashArmed != 0) {
     crashArmed = 0;
@@ -82,7 +66,7 @@ extern "C" void RestoreTerminalOnCrash(int signal) {
       }
     }
   }
-  DieOf(signal);
+  EndBySignal(signal);
 }
 
 }  // namespace
@@ -164,14 +148,20 @@ std::vector<int> SignalPipe::Take() {
   }
 }
 
+// Only async-signal-safe calls: the crash handler ends here too.
 void EndBySignal(int signal) {
-  std::signal(signal, SIG_DFL);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signal);
-  std::_Exit(128 + signal);
+  raise(signal);
+  // A fault re-raised from its handler always ends the process; a crash
+  // signal sent with kill is caught there too, and must not be survived.
+  _exit(128 + signal);
 }
 
 }  // namespace zentrivo
