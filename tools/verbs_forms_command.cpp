@@ -238,8 +238,7 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
     std::cerr << "zentrivo-verbs: cannot read the input: " << std::strerror(reader.ReadError()) << "\n";
     status = ExitDataError;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return ReportWriteFailure();
-  return status;
+  return FinishOutput(status);
 }
 
 }  // namespace zentrivo
