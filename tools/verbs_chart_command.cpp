@@ -104,8 +104,7 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
     std::cout << label << cell.text << '\n';
   }
   if (chart.modal) std::cout << ModalRestrictedUsage << '\n';
-  std::cout.flush();
-  return std::cout ? ExitOk : ReportWriteFailure();
+  return FinishOutput();
 }
 
 }  // namespace zentrivo

@@ -13,9 +13,7 @@ int RunCheckCommand(std::span<const std::string_view> arguments) {
     return ExitBadUsage;
   }
   const int status = CheckVerbLists(std::string(arguments[0]), std::string(arguments[1]), std::cout, std::cerr);
-  std::cout.flush();
-  if (!std::cout) return ReportWriteFailure();
-  return status == 0 ? ExitOk : ExitDataError;
+  return FinishOutput(status == 0 ? ExitOk : ExitDataError);
 }
 
 }  // namespace zentrivo

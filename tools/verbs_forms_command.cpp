@@ -13,7 +13,6 @@
 #include "base/ascii.h"
 #include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
-#include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "verbs_commands.h"
@@ -70,8 +69,7 @@ bool MarkerIsPlaced(std::string_view entry) {
   if (marker == 0 || entry.find('*', marker + 1) != std::string_view::npos) return false;
   std::string word(entry);
   word.erase(marker, 1);
-  return word.size() >= 2 && DoublingCharacters.Contains(word[word.size() - 1]) &&
-         Vowels.Contains(word[word.size() - 2]);
+  return EndsInVowelAndDoubling(word);
 }
 
 // Reads a line at a time from standard input with a fixed buffer, and hands
@@ -238,8 +236,7 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
     std::cerr << "zentrivo-verbs: cannot read the input: " << std::strerror(reader.ReadError()) << "\n";
     status = ExitDataError;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return ReportWriteFailure();
-  return status;
+  return FinishOutput(status);
 }
 
 }  // namespace zentrivo

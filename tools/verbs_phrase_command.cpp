@@ -151,8 +151,7 @@ int RunPhraseCommand(std::span<const std::string_view> arguments) {
   RuleText rule;
   BuildVerbPhrase(read.verb, choice, phrase, rule);
   std::cout << phrase << '\n' << PhrasePatternLine(choice) << '\n';
-  std::cout.flush();
-  return std::cout ? ExitOk : ReportWriteFailure();
+  return FinishOutput();
 }
 
 int RunTensesCommand(std::span<const std::string_view> arguments) {
@@ -175,8 +174,7 @@ int RunTensesCommand(std::span<const std::string_view> arguments) {
     row += lines[t].pattern.view();
     std::cout << row << '\n';
   }
-  std::cout.flush();
-  return std::cout ? ExitOk : ReportWriteFailure();
+  return FinishOutput();
 }
 
 }  // namespace zentrivo

@@ -59,13 +59,17 @@ bool LoadStrongVerbListForTool(const std::string& path) {
   return false;
 }
 
-
-
 int ReportWriteFailure() {
   const int error = errno;
   std::cerr << "zentrivo-verbs: cannot write the output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
   return ExitDataError;
+}
+
+int FinishOutput(int status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return ReportWriteFailure();
+  return status;
 }
 
 namespace {

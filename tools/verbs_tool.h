@@ -52,6 +52,10 @@ class OptionReader {
 // ExitDataError.
 int ReportWriteFailure();
 
+// Every subcommand ends here: flushes standard output, written through
+// std::cout or stdio, and returns status, or the write failure if any.
+int FinishOutput(int status = ExitOk);
+
 // The stress question the tools install: answers as told, or, with no
 // answer given, records that it was needed and answers false.
 void InstallScriptedStressAnswer();

@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
   const std::string_view name = arguments[0];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintHelp();
-    std::cout.flush();
-    return std::cout ? ExitOk : ReportWriteFailure();
+    return FinishOutput();
   }
   if (name == "--version") {
     if (arguments.size() > 1) return BadUsage("unexpected argument " + std::string(arguments[1]));
@@ -97,8 +96,7 @@ int main(int argc, char** argv) {
     for (std::string_view argument : rest) {
       if (argument == "--help") {
         std::cout << "usage:\n" << subcommand.usage;
-        std::cout.flush();
-        return std::cout ? ExitOk : ReportWriteFailure();
+        return FinishOutput();
       }
     }
     FillLetterClasses();

@@ -89,4 +89,8 @@ bool DecideMarkedFinalStress(Word& verb) {
   return EndsInSingleVowelAndDoubling(verb) && (CountSyllables(verb) < 2 || IsStrongVerb(verb));
 }
 
+bool EndsInVowelAndDoubling(std::string_view word) {
+  return word.size() >= 2 && DoublingCharacters.Contains(word.back()) && Vowels.Contains(word[word.size() - 2]);
+}
+
 }  // namespace zentrivo

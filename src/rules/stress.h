@@ -36,4 +36,8 @@ bool DecideFinalStress(std::string_view verb);
 // a stressed last syllable and is removed; never asks.
 bool DecideMarkedFinalStress(Word& verb);
 
+// A vowel then a doubling consonant at the end: the verbs on which a '*'
+// means something, since the stress doubles that consonant.
+bool EndsInVowelAndDoubling(std::string_view word);
+
 }  // namespace zentrivo

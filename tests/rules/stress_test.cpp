@@ -204,5 +204,21 @@ TEST_F(StressDecisionTest, MarkedEntriesNeverAsk) {
   }
 }
 
+TEST_F(StressDecisionTest, OnlyAVowelAndADoublingConsonantAtTheEndCanBeMarked) {
+  struct Case {
+    std::string_view word;
+    bool markable;
+  };
+  const Case cases[] = {
+      {"refer", true},   {"ab", true},     {"visit", true},  {"beat", true},
+      {"walk", false},   {"play", false},  {"fix", false},   {"b", false},
+      {"", false},       {"rEfer", true},  {"refeR", false}, {"abcdefghijklmnopqrstuvwxyzeel", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word));
+    EXPECT_EQ(EndsInVowelAndDoubling(c.word), c.markable);
+  }
+}
+
 }  // namespace
 }  // namespace zentrivo

@@ -160,14 +160,12 @@ std::vector<std::string> CheckQuizVerbLines(const std::string& path,
     }
     if (!marked) continue;
 
-    const Word bare(stem);
-    const auto length = static_cast<std::ptrdiff_t>(bare.size());
-    if (!DoublingCharacters.Contains(bare.at1(length)) || !Vowels.Contains(bare.at1(length - 1))) {
+    if (!EndsInVowelAndDoubling(stem)) {
       problems.push_back(where + Quoted(text) + ": the '*' doubles the last letter, and " +
                          Quoted(stem) + " does not end in a vowel and a doubling consonant");
       continue;
     }
-    Word unmarked = bare;
+    Word unmarked(stem);
     if (DecideMarkedFinalStress(unmarked)) {
       problems.push_back(where + Quoted(text) + ": the rules already take the last syllable of " +
                          Quoted(stem) + " as stressed; drop the '*'");

@@ -28,6 +28,13 @@ bool ForEachListLine(const std::string& path, Handle handle) {
   return !in.bad();
 }
 
+// False, with the problem reported, when the word is longer than a record holds.
+bool FitsRecord(const std::string& path, int line, const std::string& word, std::vector<std::string>& problems) {
+  if (word.size() <= Word::capacity) return true;
+  problems.push_back(Where(path, line) + Quoted(word) + " is longer than 15 characters");
+  return false;
+}
+
 }  // namespace
 
 bool ReadStrongVerbText(const std::string& path, std::vector<StrongVerbLine>& verbs,
@@ -38,10 +45,7 @@ bool ReadStrongVerbText(const std::string& path, std::vector<StrongVerbLine>& ve
       return;
     }
     for (const auto& word : words) {
-      if (word.size() > Word::capacity) {
-        problems.push_back(Where(path, line) + "\"" + word + "\" is longer than 15 characters");
-        return;
-      }
+      if (!FitsRecord(path, line, word, problems)) return;
     }
     verbs.push_back({line, {Word(words[0]), Word(words[1]), Word(words[2])}});
   });
@@ -54,10 +58,7 @@ bool ReadQuizVerbText(const std::string& path, std::vector<QuizVerbLine>& verbs,
       problems.push_back(Where(path, line) + "expected one verb");
       return;
     }
-    if (words[0].size() > Word::capacity) {
-      problems.push_back(Where(path, line) + "\"" + words[0] + "\" is longer than 15 characters");
-      return;
-    }
+    if (!FitsRecord(path, line, words[0], problems)) return;
     verbs.push_back({line, Word(words[0])});
   });
 }
