@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   if (name == "--version") {
     if (arguments.size() > 1) return BadUsage("unexpected argument " + std::string(arguments[1]));
     std::cout << "zentrivo-verbs " ZENTRIVO_VERSION "\n";
-    return ExitOk;
+    return FinishOutput();
   }
   for (const Subcommand& subcommand : Subcommands) {
     if (subcommand.name != name) continue;

@@ -221,7 +221,7 @@ TEST_F(VerbsToolTest, FormsAnswersEachLineBeforeTheNextIsWritten) {
 TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   std::ofstream(folder_ / "in.txt") << "walk\ngo\n";
-  for (const std::string arguments : {"forms", "phrase walk", "--help"}) {
+  for (const std::string arguments : {"forms", "phrase walk", "--help", "--version"}) {
     SCOPED_TRACE(arguments);
     const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_VERBS_TOOL "' " + arguments +
                                 " < in.txt > /dev/full 2> err.txt";
