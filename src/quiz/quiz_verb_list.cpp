@@ -1,9 +1,7 @@
 #include "quiz/quiz_verb_list.h"
 
 #include <chrono>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "console/console.h"
 #include "formats/list_location.h"
@@ -27,40 +25,25 @@ void ReportListProblem(std::string_view problem) {
 
 }  // namespace
 
-std::optional<std::uint16_t> CountQuizVerbRecords(std::uintmax_t fileSize) {
-  const std::uintmax_t records = fileSize / QuizVerbRecordSize;
-  if (records > MaxQuizVerbRecords) return std::nullopt;
-  return static_cast<std::uint16_t>(records);
-}
-
 bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
-  list.file.close();
   list.count = 0;
-  std::error_code error;
-  // Only a regular file is a list: a stream opens a folder and reads nothing
-  // from it, blocks in the open of a FIFO, and reads a device without end.
-  const bool regular = std::filesystem::is_regular_file(path, error);
-  if (regular) list.file.open(path, std::ios::binary);
-  if (!regular || !list.file) {
-    ReportListProblem(" not found.  Press Return. ");
-    return false;
+  switch (list.file.Open(path, QuizVerbRecordSize, MaxQuizVerbRecords)) {
+    case ListFile::Status::CannotOpen:
+      ReportListProblem(" not found.  Press Return. ");
+      return false;
+    case ListFile::Status::TooManyRecords:
+      ReportListProblem(" holds more than 65535 verbs.  Press Return. ");
+      return false;
+    case ListFile::Status::Opened:
+      break;
   }
-  list.file.seekg(0, std::ios::end);
-  const std::streamoff size = list.file.tellg();
-  const std::optional<std::uint16_t> count =
-      size < 0 ? std::optional<std::uint16_t>(0) : CountQuizVerbRecords(static_cast<std::uintmax_t>(size));
-  if (!count) {
-    list.file.close();
-    ReportListProblem(" holds more than 65535 verbs.  Press Return. ");
-    return false;
-  }
-  if (*count == 0) {
+  if (list.file.RecordCount() == 0) {
     // Nothing to draw from: the first draw would read past the end.
-    list.file.close();
+    list.file.Close();
     ReportListProblem(" holds no verbs.  Press Return. ");
     return false;
   }
-  list.count = *count;
+  list.count = static_cast<std::uint16_t>(list.file.RecordCount());
   return true;
 }
 
@@ -88,13 +71,12 @@ bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random)
   random.Reseed();
   for (int slot = 1; slot <= QuizBatchSize; ++slot) {
     QuizVerbRecord record{};
+    bool read = false;
     if (list.count > 0) {
       const int drawn = random.Below(list.count);
-      list.file.clear();
-      list.file.seekg(static_cast<std::streamoff>(drawn) * static_cast<std::streamoff>(QuizVerbRecordSize));
-      list.file.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+      read = list.file.ReadAt(static_cast<std::size_t>(drawn), record);
     }
-    if (list.count == 0 || !list.file) {
+    if (!read) {
       ReportListProblem(" could not be read.  Press Return. ");
       return false;
     }

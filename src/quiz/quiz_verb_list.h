@@ -6,14 +6,13 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "base/bounded_string.h"
+#include "formats/list_file.h"
 
 namespace zentrivo {
 
@@ -23,13 +22,9 @@ constexpr std::uintmax_t MaxQuizVerbRecords = 65535;
 
 // "averbs.dat" open for reading, and its number of whole records.
 struct QuizVerbList {
-  std::ifstream file;
+  ListFile file;
   std::uint16_t count = 0;
 };
-
-// The whole 16-byte records in a file of that size (a partial last record is
-// not counted); nothing when there are more than a 16-bit count can hold.
-std::optional<std::uint16_t> CountQuizVerbRecords(std::uintmax_t fileSize);
 
 // Opens the list, found as FindListFile finds it, or from path. On failure the
 // screen has been cleared, the reason shown on its first line (not found,

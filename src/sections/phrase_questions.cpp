@@ -23,8 +23,6 @@ constexpr int PronounLastColumn = 35;
 constexpr int RightCellLastColumn = 78;
 constexpr int TenseRow = 7;
 constexpr int ModalColumn = 34;
-constexpr int MessageColumn = 4;
-constexpr int MessageRow = 24;
 
 void ClearPrompts(const PhraseFormRows& rows) { ClearPromptArea(rows.promptFirst, rows.promptLast); }
 
@@ -69,12 +67,7 @@ Word AskModal() {
   Word typed = ReadWordAnswer(AnswerColumn, TenseRow, LeftCellLastColumn);
   Word modal = NormaliseWord(typed);
   while (!IsModalVerb(modal)) {
-    MoveCursor(MessageColumn, MessageRow);
-    WriteText(modal);
-    WriteText(" is not a modal verb.  Press Return.");
-    PauseForReturn();
-    MoveCursor(MessageColumn, MessageRow);
-    ClearLineEnd();
+    ShowRefusal(modal.str() + " is not a modal verb.  Press Return.");
     WriteAt(PromptColumn, TenseRow, "Enter modal auxillary");
     EraseAnswer(ModalColumn, TenseRow, 2 + typed.size());
     WriteAt(ModalColumn, TenseRow, ": ");

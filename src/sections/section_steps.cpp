@@ -65,6 +65,13 @@ void PauseForReturn() {
   (void)ReadAnswer(column, row, 0, column);
 }
 
+void ShowRefusal(std::string_view message) {
+  WriteAt(MessageColumn, MessageRow, message);
+  PauseForReturn();
+  MoveCursor(MessageColumn, MessageRow);
+  ClearLineEnd();
+}
+
 bool IsVerbToGoOnWith(const Word& verb) { return verb.size() > 1; }
 
 Word ReadVerbForSection(int verbRow) {
@@ -73,10 +80,7 @@ Word ReadVerbForSection(int verbRow) {
   Word typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
   Word verb = NormaliseWord(typed);
   while (IsModalVerb(verb)) {
-    WriteAt(MessageColumn, MessageRow, "Modal verbs not accepted. Press Return.");
-    PauseForReturn();
-    MoveCursor(MessageColumn, MessageRow);
-    ClearLineEnd();
+    ShowRefusal("Modal verbs not accepted. Press Return.");
     EraseAnswer(VerbColumn, verbRow, typed.size());
     typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
     verb = NormaliseWord(typed);

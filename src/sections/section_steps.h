@@ -35,6 +35,10 @@ void EraseAnswer(int column, int row, std::size_t shownLength);
 // Waits for Return; whatever is typed meanwhile is taken off the screen again.
 void PauseForReturn();
 
+// A refused answer's message on row 24, until Return; the row is blank again
+// afterwards.
+void ShowRefusal(std::string_view message);
+
 // The phrase sections' verb prompt: "Enter verb." in the prompt area, the
 // verb read at (19, verbRow) and normalised; a modal verb is refused on row
 // 24 and asked for again. An empty or one-letter result means leave.

@@ -14,17 +14,16 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/step_backend.h"
-#include "lexicon/strong_verb_tree.h"
 #include "formats/quiz_verb_record.h"
-#include "rules/letter_classes.h"
-#include "rules/stress.h"
+#include "rules/rules_fixture.h"
+#include "support/step_backend.h"
 
 namespace zentrivo::testing {
 
-class QuizFolderTest : public ::testing::Test {
+class QuizFolderTest : public RulesTest {
  protected:
   void SetUp() override {
+    RulesTest::SetUp();
     previous_ = std::filesystem::current_path();
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() / ("zentrivo-quiz-" + std::to_string(::getpid()) + "-" +
@@ -35,22 +34,17 @@ class QuizFolderTest : public ::testing::Test {
     previousBackend_ = CurrentTerminalBackend();
     ResetConsole();
     SetTerminalBackend(&keys);
-    FillLetterClasses();
-    FinalSyllableStressed = false;
-    previousQuestion_ = CurrentStressQuestion();
-    SetStressQuestion(nullptr);
-    const std::vector<StrongVerb> verbs = {{"be", "were", "been"},   {"have", "had", "had"},
-                                           {"stand", "stood", "stood"}, {"go", "went", "gone"},
-                                           {"grind", "ground", "ground"}};
-    StrongVerbTree.Clear();
-    FillStrongVerbTree(verbs, StrongVerbTree);
+    UseStrongVerbs({{"be", "were", "been"},
+                    {"have", "had", "had"},
+                    {"stand", "stood", "stood"},
+                    {"go", "went", "gone"},
+                    {"grind", "ground", "ground"}});
   }
   void TearDown() override {
-    SetStressQuestion(previousQuestion_);
-    StrongVerbTree.Clear();
     SetTerminalBackend(previousBackend_);
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(folder_);
+    RulesTest::TearDown();
   }
 
   // "averbs.dat" of whole records, then any extra bytes as a partial record.
@@ -77,7 +71,6 @@ class QuizFolderTest : public ::testing::Test {
   std::filesystem::path previous_;
   std::filesystem::path folder_;
   TerminalBackend* previousBackend_ = nullptr;
-  StressQuestion previousQuestion_ = nullptr;
 };
 
 }  // namespace zentrivo::testing

@@ -24,7 +24,9 @@ std::vector<std::string> SlotsOf(const QuizVerbQueue& queue) {
   return words;
 }
 
-TEST(CountQuizVerbRecords, WholeRecordsUpToSixteenBits) {
+using QuizVerbListTest = testing::QuizFolderTest;
+
+TEST_F(QuizVerbListTest, CountsWholeRecordsUpToSixteenBits) {
   struct Case {
     std::uintmax_t size;
     std::optional<std::uint16_t> count;
@@ -37,11 +39,23 @@ TEST(CountQuizVerbRecords, WholeRecordsUpToSixteenBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
-    EXPECT_EQ(CountQuizVerbRecords(c.size), c.count);
+    WriteQuizVerbs({});
+    fs::resize_file(QuizVerbFileName, c.size);
+    ClearScreen();
+    const bool refused = !c.count || *c.count == 0;
+    // The Return that a refusal waits for.
+    if (refused) keys.Line("");
+    QuizVerbList list;
+    const bool opened = OpenQuizVerbList(list);
+    if (!refused) {
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(list.count, *c.count);
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(TextAt(1, 1, 30), c.count ? "File averbs.dat holds no verbs" : "File averbs.dat holds more tha");
+    }
   }
 }
-
-using QuizVerbListTest = testing::QuizFolderTest;
 
 TEST_F(QuizVerbListTest, OpensAListAndCountsOnlyWholeRecords) {
   struct Case {
@@ -62,7 +76,7 @@ TEST_F(QuizVerbListTest, OpensAListAndCountsOnlyWholeRecords) {
     QuizVerbList list;
     ASSERT_TRUE(OpenQuizVerbList(list));
     EXPECT_EQ(list.count, c.count);
-    EXPECT_TRUE(list.file.is_open());
+    EXPECT_TRUE(list.file.IsOpen());
     EXPECT_EQ(keys.LinesAsked(), 0);
     EXPECT_EQ(TextAt(1, 1, 80), std::string(80, ' ')) << "nothing is shown on success";
   }
@@ -98,7 +112,7 @@ TEST_F(QuizVerbListTest, AListThatCannotBeUsedIsReportedOnTheTopLine) {
     keys.Line("ab");
     QuizVerbList list;
     EXPECT_FALSE(OpenQuizVerbList(list));
-    EXPECT_FALSE(list.file.is_open());
+    EXPECT_FALSE(list.file.IsOpen());
     EXPECT_EQ(TextAt(1, 1, static_cast<int>(c.message.size()) + 2), c.message + "ab") << "typed after the message";
     EXPECT_EQ(CellAt(1, 1).attribute, AttributeOf(PcColour::White, PcColour::Blue));
     EXPECT_EQ(TextAt(10, 10, 6), "      ") << "the screen is cleared first";
