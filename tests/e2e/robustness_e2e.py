@@ -8,12 +8,12 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BLUE, MENU_TITLE, SHELL_MARK, CheckFailed, check, main, scenario, wait_until  # noqa: E402
+from harness import (BLUE, MENU_TITLE, NOT_FOUND, SHELL_MARK, CheckFailed, check, main, scenario,  # noqa: E402
+                     wait_until)
 
 ENDING = ("SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGPIPE", "SIGALRM",
           "SIGUSR1", "SIGUSR2", "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF")
 CRASHES = ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT")
-NOT_FOUND = "File sverbs.dat not found.  Press Return. "
 TOO_MANY = "File sverbs.dat holds more than 100000 verbs.  Press Return. "
 
 
@@ -46,9 +46,7 @@ def signal_at_the_menu(session, names):
     for name in names:
         number = getattr(signal, name)
         pane, pid = start_with_pid(session, session.run_dir, name)
-        pane.wait_for_text("Press Return ", 5, 22)
-        pane.keys("Enter")
-        pane.wait_for_text(MENU_TITLE, 55, 2)
+        pane.pass_the_banner()
         os.kill(pid, number)
         try:
             status = pane.wait_for_exit()

@@ -72,21 +72,13 @@ def session_from_banner_to_exit(session):
     pane.keys("Enter")
     pane.wait_for_cursor(54, 23)
     pane.wait_for_text("or X to exit      ", 40, 23)
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "X ends the tutor with exit status 0")
-    pane.check_shell_is_back("exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 @scenario("Ctrl-C at the menu")
 def ctrl_c_at_the_menu(session):
     tmux, binary, run_dir = session.tmux, session.binary, session.run_dir
-    pane = tmux.start(shlex.quote(binary), run_dir)
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane = tmux.start(shlex.quote(binary), run_dir).pass_the_banner()
     pane.keys("1")
     pane.wait_for_text("1", 54, 23)
     pane.keys("C-c")
@@ -197,10 +189,7 @@ def without_utf8(session):
     check(rows[5][0] in "│|", "the side in the fallback", screen)
     check("╔" not in screen and "?" not in screen, "no PC glyph and nothing unshowable", screen)
     pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 @scenario("sixteen colours")
@@ -213,9 +202,7 @@ def sixteen_colours(session):
     pane.keys("Enter")
     pane.wait_for_text(MENU_TITLE, 55, 2)
     check_cell(pane, 2, 1, "╔", CYAN, BLUE, bold=False)
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 # --- scenarios on a pty of our own ----------------------------------------------
