@@ -35,7 +35,8 @@ A scenario file of your own, say tests/e2e/pform_section_e2e.py:
 
 Each scenario takes a Session: tmux (the shared server), binary and
 quoted_binary, run_dir (the folder with both verb lists), empty_dir (a
-folder with none) and workdir (scratch, removed afterwards). Scenarios run
+folder with none), workdir (scratch, removed afterwards), and
+start_with_pid() for a tutor the test signals. Scenarios run
 in the order they are defined; --only NAME runs those whose name contains
 NAME. main() returns 0 when all pass, 1 when any fails, 77 (skipped) when
 tmux is missing.
@@ -470,6 +471,15 @@ class Session:
     def __init__(self, tmux, binary, run_dir, empty_dir, workdir):
         self.tmux, self.binary, self.run_dir, self.empty_dir, self.workdir = tmux, binary, run_dir, empty_dir, workdir
         self.quoted_binary = shlex.quote(binary)
+
+    def start_with_pid(self, cwd, name):
+        """The tutor in a pane, its pid known: the inner shell becomes the tutor.
+        No core file is left behind by the signals that dump one."""
+        pid_file = os.path.join(self.workdir, f"pid-{name}")
+        pane = self.tmux.start(
+            f"sh -c 'ulimit -c 0; echo $$ > \"$1\"; exec \"$0\"' {self.quoted_binary} {shlex.quote(pid_file)}", cwd)
+        pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "the pid file"))
+        return pane, pid
 
 
 SCENARIOS = []

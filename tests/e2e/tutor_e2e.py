@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BANNER_TITLE, BLUE, COLUMNS, CYAN, GREY, MENU_TITLE, NOT_FOUND, ROWS, TIMEOUT, PtyRun,  # noqa: E402
-                     check, check_cell, main, scenario, wait_until)
+                     check, check_cell, main, scenario)
 
 
 # --- scenarios in tmux -----------------------------------------------------------
@@ -90,14 +90,9 @@ def ctrl_c_at_the_menu(session):
 
 @scenario("SIGTERM and SIGHUP")
 def signals_end_it(session):
-    tmux, binary, run_dir = session.tmux, session.binary, session.run_dir
     for sig in (signal.SIGTERM, signal.SIGHUP):
-        pid_file = os.path.join(tmux.workdir, f"pid-{sig.name}")
-        # The inner shell becomes the tutor, so its pid is the tutor's.
-        pane = tmux.start(f"sh -c 'echo $$ > \"$1\"; exec \"$0\"' {shlex.quote(binary)} {shlex.quote(pid_file)}",
-                          run_dir)
+        pane, pid = session.start_with_pid(session.run_dir, sig.name)
         pane.wait_for_text("Press Return ", 5, 22)
-        pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "the pid file"))
         os.kill(pid, sig)
         status = pane.wait_for_exit()
         check(status == 128 + sig, f"{sig.name} ends the tutor as the signal would (status {status})")
