@@ -37,7 +37,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import COLUMNS, MENU_TITLE, ROWS, PtyRun, Tmux  # noqa: E402
+from harness import COLUMNS, ROWS, PtyRun, Tmux  # noqa: E402
 
 # A section's steps: the keys of each step and, to know it has been drawn, a
 # text and where the tutor writes it. The setup is not measured.
@@ -87,10 +87,7 @@ def section_cells(binary, run_dir, setup, steps):
     workdir = tempfile.mkdtemp(prefix="zentrivo-bench-")
     tmux = Tmux(workdir)
     try:
-        pane = tmux.start(shlex.quote(binary), run_dir)
-        pane.wait_for_text("Press Return ", 5, 22)
-        pane.keys("Enter")
-        pane.wait_for_text(MENU_TITLE, 55, 2)
+        pane = tmux.start(shlex.quote(binary), run_dir).pass_the_banner()
 
         def step(keys, text, column, row):
             typed = keys.decode().rstrip("\r")

@@ -22,9 +22,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from web_harness import Server, Tab  # noqa: E402
+from web_harness import MENU_TITLE, Server, Tab  # noqa: E402
 
-MENU_TITLE = "M A I N    M E N U"
 VERB_PROMPT = "Please enter a verb. Return to quit."
 RUN_SECONDS = 180
 WAIT_SECONDS = 60

@@ -76,6 +76,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   void OnAccepted(beast::error_code error);
+  // Closes the page before any process was started for it.
+  void Refuse(websocket::close_code code, const char* reason);
   void ReadPage();
   void OnPageMessage(beast::error_code error, std::size_t size);
   void ReadProcess();
@@ -286,25 +288,18 @@ void Session::Start(http::request<http::empty_body> request) {
 void Session::OnAccepted(beast::error_code error) {
   if (error) return;  // not a WebSocket after all; nothing was started
   if (server_.Stopping()) {
-    processExited_ = processHungUp_ = finishing_ = true;
-    closing_ = websocket::close_reason(websocket::close_code::going_away, "The server is shutting down.");
-    WriteNext();
+    Refuse(websocket::close_code::going_away, "The server is shutting down.");
     return;
   }
   if (server_.SeatsTaken()) {
-    processExited_ = processHungUp_ = finishing_ = true;
-    closing_ = websocket::close_reason(websocket::close_code::try_again_later,
-                                       "All seats are taken. Please try again in a few minutes.");
-    WriteNext();
+    Refuse(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
   SpawnedProcess process;
   std::string problem;
   if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
     Log(problem);
-    processExited_ = processHungUp_ = finishing_ = true;
-    closing_ = websocket::close_reason(websocket::close_code::internal_error, "The tutor could not be started.");
-    WriteNext();
+    Refuse(websocket::close_code::internal_error, "The tutor could not be started.");
     return;
   }
   pid_ = process.pid;
@@ -321,6 +316,12 @@ void Session::OnAccepted(beast::error_code error) {
   ReadProcess();
   ReadPage();
   RestartIdleTimer();
+}
+
+void Session::Refuse(websocket::close_code code, const char* reason) {
+  processExited_ = processHungUp_ = finishing_ = true;
+  closing_ = websocket::close_reason(code, reason);
+  WriteNext();
 }
 
 void Session::RestartIdleTimer() {

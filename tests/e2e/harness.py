@@ -6,7 +6,8 @@ Two ways to run the built tutor:
     pane (any TERM, locale or size) and returns a Pane, which sends keys
     (send-keys) and reads the screen back (capture-pane, text and colours):
     rows(), cell(column, row), cursor(), wait_for_text(), wait_for_exit(),
-    check_shell_is_back().
+    check_shell_is_back(), and goes from the banner to the menu and out
+    again (pass_the_banner(), leave_from_the_menu()).
   - PtyRun: the tutor on a pty of our own, for what tmux hides: the bytes it
     sends (seen(), next_burst()), when they came, closing the terminal, and
     knowing that a key has been read.
@@ -20,26 +21,22 @@ A scenario file of your own, say tests/e2e/pform_section_e2e.py:
     '''The P-form section end to end.'''
     import os, sys
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    from harness import MENU_TITLE, check, check_cell, main, scenario
+    from harness import check, check_cell, main, scenario
 
     @scenario("stop has its forms")
     def stop_has_its_forms(session):
-        pane = session.tmux.start(session.quoted_binary, session.run_dir)
-        pane.wait_for_text("Press Return ", 5, 22)
-        pane.keys("Enter")
-        pane.wait_for_text(MENU_TITLE, 55, 2)
+        pane = session.tmux.start(session.quoted_binary, session.run_dir).pass_the_banner()
         pane.keys("1", "Enter")
         ...
-        pane.keys("X", "Enter")
-        check(pane.wait_for_exit() == 0, "X ends the tutor")
-        pane.close()
+        pane.leave_from_the_menu()
 
     if __name__ == "__main__":
         sys.exit(main(__doc__))
 
 Each scenario takes a Session: tmux (the shared server), binary and
 quoted_binary, run_dir (the folder with both verb lists), empty_dir (a
-folder with none) and workdir (scratch, removed afterwards). Scenarios run
+folder with none), workdir (scratch, removed afterwards), and
+start_with_pid() for a tutor the test signals. Scenarios run
 in the order they are defined; --only NAME runs those whose name contains
 NAME. main() returns 0 when all pass, 1 when any fails, 77 (skipped) when
 tmux is missing.
@@ -291,6 +288,24 @@ class Pane:
             return None
         return int(wait_until(probe, "the tutor to end"))
 
+    def pass_the_banner(self):
+        """Return at the banner; the menu's prompt is then waiting for a key."""
+        self.wait_for_text("Press Return ", 5, 22)
+        self.keys("Enter")
+        self.wait_for_text(MENU_TITLE, 55, 2)
+        self.wait_for_cursor(54, 23)
+        return self
+
+    def leave_from_the_menu(self):
+        """X at the menu ends the tutor with 0 and gives the shell back as it was."""
+        self.wait_for_text(MENU_TITLE, 55, 2)
+        self.wait_for_cursor(54, 23)
+        self.keys("X", "Enter")
+        status = self.wait_for_exit()
+        check(status == 0, f"X at the menu exits 0, got {status}")
+        self.check_shell_is_back("exit status 0")
+        self.close()
+
     def resize(self, width, height):
         self.tmux.run("resize-window", "-t", self.name, "-x", str(width), "-y", str(height))
 
@@ -456,6 +471,15 @@ class Session:
     def __init__(self, tmux, binary, run_dir, empty_dir, workdir):
         self.tmux, self.binary, self.run_dir, self.empty_dir, self.workdir = tmux, binary, run_dir, empty_dir, workdir
         self.quoted_binary = shlex.quote(binary)
+
+    def start_with_pid(self, cwd, name):
+        """The tutor in a pane, its pid known: the inner shell becomes the tutor.
+        No core file is left behind by the signals that dump one."""
+        pid_file = os.path.join(self.workdir, f"pid-{name}")
+        pane = self.tmux.start(
+            f"sh -c 'ulimit -c 0; echo $$ > \"$1\"; exec \"$0\"' {self.quoted_binary} {shlex.quote(pid_file)}", cwd)
+        pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "the pid file"))
+        return pane, pid
 
 
 SCENARIOS = []

@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import MENU_TITLE, NOT_FOUND, TIMEOUT, check, main, scenario  # noqa: E402
+from harness import NOT_FOUND, TIMEOUT, check, main, scenario  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
@@ -67,28 +67,8 @@ def new_folder(session, name):
     return folder
 
 
-def start_at_menu(session, command, folder):
-    """Starts command in folder and passes the banner."""
-    pane = session.tmux.start(command, folder)
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.wait_for_cursor(54, 23)
-    return pane
-
-
-def leave_from_the_menu(pane):
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.wait_for_cursor(54, 23)
-    pane.keys("X", "Enter")
-    status = pane.wait_for_exit()
-    check(status == 0, f"X at the menu exits 0, got {status}")
-    pane.check_shell_is_back("exit status 0")
-    pane.close()
-
-
 def reach_menu_and_exit(session, command, folder):
-    leave_from_the_menu(start_at_menu(session, command, folder))
+    session.tmux.start(command, folder).pass_the_banner().leave_from_the_menu()
 
 
 def see_not_found(session, binary, folder):
@@ -123,7 +103,7 @@ def start_the_pform_quiz(pane):
 
 def leave_from_the_quiz(pane):
     pane.keys("Enter")  # an empty answer ends the quiz
-    leave_from_the_menu(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("the installed tutor starts from an empty folder")
@@ -132,7 +112,7 @@ def installed_tutor_from_an_empty_folder(session):
     # Its quiz draws from the installed quiz list.
     with open(os.path.join(SOURCE_DIR, "data", "averbs.txt")) as f:
         quiz_verbs = {line.split()[0].replace("*", "") for line in f if line.strip() and not line.startswith("#")}
-    pane = start_at_menu(session, shlex.quote(binary), session.empty_dir)
+    pane = session.tmux.start(shlex.quote(binary), session.empty_dir).pass_the_banner()
     verb = start_the_pform_quiz(pane)
     check(verb in quiz_verbs, f"the quiz asks about a verb of the installed list, not {verb!r}")
     leave_from_the_quiz(pane)
@@ -184,7 +164,7 @@ def own_lists_first(session):
         f.write("walk\n")
     result = run([pack, "quiz", "averbs.txt", "averbs.dat"], cwd=own)
     check(result.returncode == 0, f"zentrivo-pack quiz: {result.stderr}")
-    pane = start_at_menu(session, shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own)
+    pane = session.tmux.start(shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own).pass_the_banner()
     check(start_the_pform_quiz(pane) == "walk", "the quiz asks about the folder's only quiz verb")
     for answer, row in (("walks", 11), ("walking", 16)):
         pane.keys("-l", answer)
@@ -287,11 +267,7 @@ def debian_package(session):
 @scenario("the editing keys as terminals send them")
 def editing_keys(session):
     for term in ("screen", "xterm-256color"):
-        pane = session.tmux.start(session.quoted_binary, session.run_dir, term=term)
-        pane.wait_for_text("Press Return ", 5, 22)
-        pane.keys("Enter")
-        pane.wait_for_text(MENU_TITLE, 55, 2)
-        pane.wait_for_cursor(54, 23)
+        pane = session.tmux.start(session.quoted_binary, session.run_dir, term=term).pass_the_banner()
         pane.keys("b", "c", "Home", "a", "End", "d", "Left", "Left", "DC")
         pane.wait_for_text("abd  ", 54, 23, what=f"Home, End, Left and Delete edit the line ({term})")
         pane.wait_for_cursor(56, 23)

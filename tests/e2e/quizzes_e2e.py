@@ -13,7 +13,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BLUE, CYAN, GREY, MENU_TITLE, check, check_cell, main, scenario  # noqa: E402
+from harness import BLUE, CYAN, GREY, check, check_cell, main, scenario  # noqa: E402
 
 MAGENTA = 5
 INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
@@ -37,27 +37,13 @@ def walk_folder(session):
 
 
 def start_at_menu(session, term="screen"):
-    pane = session.tmux.start(session.quoted_binary, walk_folder(session), term=term)
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.wait_for_cursor(54, 23)
-    return pane
+    return session.tmux.start(session.quoted_binary, walk_folder(session), term=term).pass_the_banner()
 
 
 def type_line(pane, text):
     if text:
         pane.keys("-l", text)
     pane.keys("Enter")
-
-
-def leave(pane):
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.wait_for_cursor(54, 23)
-    type_line(pane, "X")
-    check(pane.wait_for_exit() == 0, "X ends the tutor with exit status 0")
-    pane.check_shell_is_back("exit status 0")
-    pane.close()
 
 
 @scenario("P-form quiz")
@@ -101,7 +87,7 @@ def pform_quiz(session):
     check_cell(pane, 33, 6, " ", GREY, BLUE)
 
     type_line(pane, "")  # an empty answer ends the quiz
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("verb phrase quiz")
@@ -138,7 +124,7 @@ def phrase_quiz(session):
     type_line(pane, "p")
     pane.wait_for_text("(pronoun) (P1 or P2)", 4, 14)
     type_line(pane, "   ")
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("long lines at the end of a batch")
@@ -165,7 +151,7 @@ def long_lines_at_the_end_of_a_batch(session):
             # Asked again on its cleared row.
             pane.wait_for_text("Section complete.  Continue (Y/N)? " + " " * 41, 5, 24)
             pane.wait_for_cursor(40, 24)
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("underline without blink")
@@ -185,7 +171,7 @@ def underline_without_blink(session):
     check("\x1b[5m" not in raw and ";5m" not in raw and "[5;" not in raw, f"and does not blink: {raw!r}")
     type_line(pane, "")
     type_line(pane, "")
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 if __name__ == "__main__":

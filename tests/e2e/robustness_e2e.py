@@ -3,28 +3,16 @@
 every way it ends, the shell's screen and the terminal's modes are back."""
 
 import os
-import shlex
 import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BLUE, MENU_TITLE, SHELL_MARK, CheckFailed, check, main, scenario, wait_until  # noqa: E402
+from harness import BLUE, MENU_TITLE, NOT_FOUND, SHELL_MARK, CheckFailed, check, main, scenario  # noqa: E402
 
 ENDING = ("SIGHUP", "SIGINT", "SIGQUIT", "SIGTERM", "SIGPIPE", "SIGALRM",
           "SIGUSR1", "SIGUSR2", "SIGXCPU", "SIGXFSZ", "SIGVTALRM", "SIGPROF")
 CRASHES = ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT")
-NOT_FOUND = "File sverbs.dat not found.  Press Return. "
 TOO_MANY = "File sverbs.dat holds more than 100000 verbs.  Press Return. "
-
-
-def start_with_pid(session, cwd, name):
-    """The tutor in a pane, its pid known: the inner shell becomes the tutor.
-    No core file is left behind by the signals that dump one."""
-    pid_file = os.path.join(session.workdir, f"pid-{name}")
-    pane = session.tmux.start(
-        f"sh -c 'ulimit -c 0; echo $$ > \"$1\"; exec \"$0\"' {session.quoted_binary} {shlex.quote(pid_file)}", cwd)
-    pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "the pid file"))
-    return pane, pid
 
 
 def check_terminal_restored(pane, status):
@@ -45,10 +33,8 @@ def check_terminal_restored(pane, status):
 def signal_at_the_menu(session, names):
     for name in names:
         number = getattr(signal, name)
-        pane, pid = start_with_pid(session, session.run_dir, name)
-        pane.wait_for_text("Press Return ", 5, 22)
-        pane.keys("Enter")
-        pane.wait_for_text(MENU_TITLE, 55, 2)
+        pane, pid = session.start_with_pid(session.run_dir, name)
+        pane.pass_the_banner()
         os.kill(pid, number)
         try:
             status = pane.wait_for_exit()
@@ -97,7 +83,7 @@ def lists_that_hung(session):
     )
     for name, make, message in cases:
         folder = folder_with_list(session, name.replace(" ", "_").replace("/", "_"), make)
-        pane, _ = start_with_pid(session, folder, name.replace(" ", "_").replace("/", "_"))
+        pane, _ = session.start_with_pid(folder, name.replace(" ", "_").replace("/", "_"))
         pane.wait_for_text(message, 1, 1, what=f"{name}: {message!r}")
         pane.keys("Enter")
         status = pane.wait_for_exit()
@@ -109,7 +95,7 @@ def lists_that_hung(session):
 @scenario("Ctrl-C at the missing list message")
 def interrupt_at_the_message(session):
     folder = folder_with_list(session, "fifo_then_ctrl_c", os.mkfifo)
-    pane, _ = start_with_pid(session, folder, "fifo_then_ctrl_c")
+    pane, _ = session.start_with_pid(folder, "fifo_then_ctrl_c")
     pane.wait_for_text(NOT_FOUND, 1, 1)
     pane.keys("C-c")
     status = pane.wait_for_exit()

@@ -14,11 +14,7 @@ from harness import BLUE, CYAN, MENU_TITLE, check, check_cell, main, scenario  #
 
 
 def start_at_menu(session):
-    pane = session.tmux.start(session.quoted_binary, session.run_dir)
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    return pane
+    return session.tmux.start(session.quoted_binary, session.run_dir).pass_the_banner()
 
 
 def answer(pane, text, then_text, column=None, row=None):
@@ -33,13 +29,6 @@ def answer_all(pane, steps):
     """Answers each question and waits for the next one's prompt."""
     for typed, next_prompt in steps:
         answer(pane, typed, next_prompt)
-
-
-def leave(pane):
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "X ends the tutor with status 0")
-    pane.close()
 
 
 @scenario("item 1: the RULES screen and the chart of stop")
@@ -62,7 +51,7 @@ def pform_section(session):
     answer(pane, "Give Up", "RULES", 37, 1)
     answer(pane, "", "will have been giving Up", 45, 21)
     answer(pane, "", MENU_TITLE, 55, 2)
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("item 2: walk negated with She, then a passive visit and the stress pop-up")
@@ -88,7 +77,7 @@ def construction_section(session):
     answer(pane, "N", "it is visited", 4, 22)
     answer(pane, "", "Enter verb.", 55, 5)
     answer(pane, "", MENU_TITLE, 55, 2)
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 @scenario("item 3: give with Up in three tenses")
@@ -107,7 +96,7 @@ def tenses_section(session):
     check_cell(pane, 36, 10, "║", CYAN, BLUE)
     answer(pane, "", "Enter verb.", 55, 5)
     answer(pane, "", MENU_TITLE, 55, 2)
-    leave(pane)
+    pane.leave_from_the_menu()
 
 
 if __name__ == "__main__":

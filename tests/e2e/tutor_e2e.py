@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (BANNER_TITLE, BLUE, COLUMNS, CYAN, GREY, MENU_TITLE, NOT_FOUND, ROWS, TIMEOUT, PtyRun,  # noqa: E402
-                     check, check_cell, main, scenario, wait_until)
+                     check, check_cell, main, scenario)
 
 
 # --- scenarios in tmux -----------------------------------------------------------
@@ -72,21 +72,13 @@ def session_from_banner_to_exit(session):
     pane.keys("Enter")
     pane.wait_for_cursor(54, 23)
     pane.wait_for_text("or X to exit      ", 40, 23)
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "X ends the tutor with exit status 0")
-    pane.check_shell_is_back("exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 @scenario("Ctrl-C at the menu")
 def ctrl_c_at_the_menu(session):
     tmux, binary, run_dir = session.tmux, session.binary, session.run_dir
-    pane = tmux.start(shlex.quote(binary), run_dir)
-    pane.wait_for_text("Press Return ", 5, 22)
-    pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
+    pane = tmux.start(shlex.quote(binary), run_dir).pass_the_banner()
     pane.keys("1")
     pane.wait_for_text("1", 54, 23)
     pane.keys("C-c")
@@ -98,14 +90,9 @@ def ctrl_c_at_the_menu(session):
 
 @scenario("SIGTERM and SIGHUP")
 def signals_end_it(session):
-    tmux, binary, run_dir = session.tmux, session.binary, session.run_dir
     for sig in (signal.SIGTERM, signal.SIGHUP):
-        pid_file = os.path.join(tmux.workdir, f"pid-{sig.name}")
-        # The inner shell becomes the tutor, so its pid is the tutor's.
-        pane = tmux.start(f"sh -c 'echo $$ > \"$1\"; exec \"$0\"' {shlex.quote(binary)} {shlex.quote(pid_file)}",
-                          run_dir)
+        pane, pid = session.start_with_pid(session.run_dir, sig.name)
         pane.wait_for_text("Press Return ", 5, 22)
-        pid = int(wait_until(lambda: os.path.exists(pid_file) and open(pid_file).read().strip(), "the pid file"))
         os.kill(pid, sig)
         status = pane.wait_for_exit()
         check(status == 128 + sig, f"{sig.name} ends the tutor as the signal would (status {status})")
@@ -197,10 +184,7 @@ def without_utf8(session):
     check(rows[5][0] in "│|", "the side in the fallback", screen)
     check("╔" not in screen and "?" not in screen, "no PC glyph and nothing unshowable", screen)
     pane.keys("Enter")
-    pane.wait_for_text(MENU_TITLE, 55, 2)
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 @scenario("sixteen colours")
@@ -213,9 +197,7 @@ def sixteen_colours(session):
     pane.keys("Enter")
     pane.wait_for_text(MENU_TITLE, 55, 2)
     check_cell(pane, 2, 1, "╔", CYAN, BLUE, bold=False)
-    pane.keys("X", "Enter")
-    check(pane.wait_for_exit() == 0, "exit status 0")
-    pane.close()
+    pane.leave_from_the_menu()
 
 
 # --- scenarios on a pty of our own ----------------------------------------------

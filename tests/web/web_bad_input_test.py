@@ -17,9 +17,7 @@ import sys
 import time
 import traceback
 
-from web_harness import Closed, Server, Tab, get, http_request, process_exists
-
-MENU_TITLE = "M A I N    M E N U"
+from web_harness import MENU_TITLE, Closed, Server, Tab, get, http_request, process_exists
 
 
 def check(condition, message):

@@ -18,6 +18,7 @@ import time
 
 COLUMNS, ROWS = 80, 25
 CELLS = COLUMNS * ROWS
+MENU_TITLE = "M A I N    M E N U"
 
 
 class Closed(Exception):
