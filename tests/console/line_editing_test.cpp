@@ -70,6 +70,8 @@ struct EditCase {
   std::string echo;
   int cursorColumn, cursorRow;
   int scrolled = 0;  // rows the screen scrolled up
+  // A case prints as its name, so that the test's listing carries no dump of it.
+  friend void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
 };
 
 std::string RowsOf(const ScreenSnapshot& screen, bool attributes) {

@@ -59,6 +59,17 @@ std::vector<std::string> ListWords() {
   return words;
 }
 
+// The colours of every screen: white and cyan on blue, the blinking cyan of
+// a wrong answer, and the magenta panels.
+bool IsTutorAttribute(std::uint8_t attribute) {
+  static constexpr std::uint8_t Attributes[] = {
+      AttributeOf(PcColour::White, PcColour::Blue),    AttributeOf(PcColour::Cyan, PcColour::Blue),
+      AttributeOf(Blinking(PcColour::Cyan), PcColour::Blue), AttributeOf(PcColour::White, PcColour::Magenta),
+      AttributeOf(PcColour::Cyan, PcColour::Magenta),
+  };
+  return std::find(std::begin(Attributes), std::end(Attributes), attribute) != std::end(Attributes);
+}
+
 class MonkeyBackend : public TerminalBackend {
  public:
   MonkeyBackend(unsigned seed, int item, std::vector<std::string> words)
@@ -83,10 +94,19 @@ class MonkeyBackend : public TerminalBackend {
     if (column != CursorColumn() || row != CursorRow() || &screen != &ScreenMemory()) {
       failure_ = "the terminal is shown something other than the model";
     }
-    const int foreground = static_cast<int>(CurrentForeground());
-    const int background = static_cast<int>(CurrentBackground());
-    if ((foreground & 0x70) != 0 || background < 0 || background > 7) {
-      failure_ = "the current colours are out of range";
+    // Every attribute byte is one the tutor's screens draw in, and so are
+    // the colours it will write in next; no character is 0, which nothing draws.
+    for (int row = 1; row <= ScreenRows; ++row) {
+      for (int column = 1; column <= ScreenColumns; ++column) {
+        const Cell cell = screen.CellAt(column, row);
+        if (!IsTutorAttribute(cell.attribute) || cell.character == 0) {
+          failure_ = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") holds character " +
+                     std::to_string(cell.character) + " in attribute " + std::to_string(cell.attribute);
+        }
+      }
+    }
+    if (!IsTutorAttribute(AttributeOf(CurrentForeground(), CurrentBackground()))) {
+      failure_ = "the current colours are none the tutor draws in";
     }
   }
 

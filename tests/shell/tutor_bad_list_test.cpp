@@ -112,6 +112,7 @@ struct UnusableList {
   const char* name;
   std::function<void()> make;
   const char* firstLine;
+  friend void PrintTo(const UnusableList& list, std::ostream* out) { *out << list.name; }
 };
 
 class TutorUnusableListTest : public TutorBadListTest, public ::testing::WithParamInterface<UnusableList> {};

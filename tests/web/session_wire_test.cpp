@@ -50,13 +50,42 @@ TEST(ScreenMessageTest, AnUnchangedScreenSendsOnlyTheCursor) {
   EXPECT_EQ(message, std::string("S\x05\x18", 3));
 }
 
+// The runs of a screen message, walked by their headers.
+int RunsIn(const std::string& message) {
+  int runs = 0;
+  for (std::size_t at = 3; at + 4 <= message.size(); ++runs) {
+    const std::size_t count = static_cast<unsigned char>(message[at + 2]) |
+                              static_cast<std::size_t>(static_cast<unsigned char>(message[at + 3])) << 8;
+    at += 4 + 2 * count;
+  }
+  return runs;
+}
+
 TEST(ScreenMessageTest, AWholeScreenFitsTheLimit) {
+  // One changed cell in `step`: up to two unchanged cells between them are
+  // swallowed into one run, three are not, so one cell in four gives the
+  // most runs a screen can take.
+  struct Case {
+    int step;
+    int runs;
+  };
+  const Case cases[] = {{2, 1}, {3, 1}, {4, ScreenCells / 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("one cell in " + std::to_string(c.step));
+    ScreenSnapshot now = Blank();
+    for (int cell = 0; cell < ScreenCells; cell += c.step) now.bytes[static_cast<std::size_t>(2 * cell)] = 'x';
+    const std::string sparse = EncodeScreenMessage(Blank(), now, 1, 1);
+    EXPECT_TRUE(IsValidSessionMessage(sparse));
+    EXPECT_EQ(RunsIn(sparse), c.runs);
+    ScreenSnapshot rebuilt = Blank();
+    int column = 0;
+    int row = 0;
+    ApplyScreenMessage(sparse, rebuilt, column, row);
+    EXPECT_EQ(rebuilt.bytes, now.bytes);
+  }
   ScreenSnapshot now = Blank();
-  ScreenSnapshot before = Blank();
-  // Every other cell changed: the most runs a screen can take.
-  for (int cell = 0; cell < ScreenCells; cell += 3) now.bytes[static_cast<std::size_t>(2 * cell)] = 'x';
-  const std::string sparse = EncodeScreenMessage(before, now, 1, 1);
-  EXPECT_TRUE(IsValidSessionMessage(sparse));
+  for (int cell = 0; cell < ScreenCells; cell += 4) now.bytes[static_cast<std::size_t>(2 * cell)] = 'x';
+  EXPECT_EQ(EncodeScreenMessage(Blank(), now, 1, 1).size(), 3u + (ScreenCells / 4) * (4 + 2));
   const std::string whole = EncodeWholeScreen(now, 80, 25);
   EXPECT_TRUE(IsValidSessionMessage(whole));
   EXPECT_EQ(whole.size(), 3u + 4 + 2 * ScreenCells);
