@@ -12,12 +12,12 @@ namespace {
 
 StressQuestion InstalledQuestion = nullptr;
 
-// The last letter is a doubling character behind a single vowel. A position
-// before the first letter reads as no letter, which is not a vowel.
+// The last letter is a doubling character behind a vowel that has no vowel
+// in front of it. A position before the first letter reads as no letter,
+// which is not a vowel.
 bool EndsInSingleVowelAndDoubling(const Word& word) {
-  const auto length = static_cast<std::ptrdiff_t>(word.size());
-  return DoublingCharacters.Contains(word.at1(length)) && Vowels.Contains(word.at1(length - 1)) &&
-         !Vowels.Contains(word.at1(length - 2));
+  return EndsInVowelAndDoubling(word.view()) &&
+         !Vowels.Contains(word.at1(static_cast<std::ptrdiff_t>(word.size()) - 2));
 }
 
 bool IsStrongVerb(const Word& verb) {
@@ -67,11 +67,9 @@ bool DecideFinalStress(std::string_view verb) {
   const auto length = static_cast<std::ptrdiff_t>(word.size());
   if (!DoublingCharacters.Contains(word.at1(length))) return false;
 
-  const bool singleVowel =
-      Vowels.Contains(word.at1(length - 1)) && !Vowels.Contains(word.at1(length - 2));
   // The "u" after "q" is no vowel here: quit, quiz, equip, squid.
   const bool quiEnding = length > 3 && word.view().find("qui") == static_cast<std::size_t>(length - 4);
-  if (!singleVowel && !quiEnding) return false;
+  if (!EndsInSingleVowelAndDoubling(word) && !quiEnding) return false;
 
   if (CountSyllables(word) < 2) return true;
   if (IsStrongVerb(word)) return true;
