@@ -12,7 +12,7 @@ ScreenSnapshot SectionSnapshot;
 namespace {
 
 constexpr std::uint8_t Blank = ' ';
-constexpr std::size_t MaxLineLength = 126;
+constexpr std::size_t MaxLineLength = TypedLineLimit;
 
 struct ConsoleState {
   ScreenSnapshot memory;

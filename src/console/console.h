@@ -163,6 +163,8 @@ PcColour CurrentBackground();  // 0-7
 // bell, backspace, line feed and carriage return.
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text);
+// The most characters a typed line holds; further keys are ignored.
+constexpr int TypedLineLimit = 126;
 // A typed line with echo; keeps its first n characters, no trimming.
 std::string ReadLine(int n);
 void WaitForReturn();

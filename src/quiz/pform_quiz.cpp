@@ -35,7 +35,7 @@ std::string_view FirstLineShown(std::string_view line) {
 Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
   const int row = PFormRuleRows[form - FirstAskedForm];
   for (;;) {
-    WriteAt(AnswerColumn, row, std::string(43, ' '));
+    EraseReadingLine(AnswerColumn, row);
     const Word answer = NormaliseWord(ReadWordAnswer(AnswerColumn, row, PFormLastColumn));
     if (answer == "l") {
       StrongVerbLookupDialog();

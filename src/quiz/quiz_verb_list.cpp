@@ -11,28 +11,14 @@
 
 namespace zentrivo {
 
-namespace {
-
-// The quiz's own failures, shown as the missing-file message is: one line
-// at the top of a cleared screen, then a wait for Return.
-void ReportListProblem(std::string_view problem) {
-  ClearScreen();
-  WriteText("File ");
-  WriteText(QuizVerbFileName);
-  WriteText(problem);
-  WaitForReturn();
-}
-
-}  // namespace
-
 bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
   list.count = 0;
   switch (list.file.Open(path, QuizVerbRecordSize, MaxQuizVerbRecords)) {
     case ListFile::Status::CannotOpen:
-      ReportListProblem(" not found.  Press Return. ");
+      ReportListProblem(QuizVerbFileName, ListNotFound);
       return false;
     case ListFile::Status::TooManyRecords:
-      ReportListProblem(" holds more than 65535 verbs.  Press Return. ");
+      ReportListProblem(QuizVerbFileName, ListTooLong(MaxQuizVerbRecords));
       return false;
     case ListFile::Status::Opened:
       break;
@@ -40,7 +26,7 @@ bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
   if (list.file.RecordCount() == 0) {
     // Nothing to draw from: the first draw would read past the end.
     list.file.Close();
-    ReportListProblem(" holds no verbs.  Press Return. ");
+    ReportListProblem(QuizVerbFileName, " holds no verbs.  Press Return. ");
     return false;
   }
   list.count = static_cast<std::uint16_t>(list.file.RecordCount());
@@ -77,7 +63,7 @@ bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random)
       read = list.file.ReadAt(static_cast<std::size_t>(drawn), record);
     }
     if (!read) {
-      ReportListProblem(" could not be read.  Press Return. ");
+      ReportListProblem(QuizVerbFileName, " could not be read.  Press Return. ");
       return false;
     }
     queue.slots[static_cast<std::size_t>(slot)] = DecodeQuizVerbRecord(record);

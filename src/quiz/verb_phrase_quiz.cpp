@@ -44,7 +44,7 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
 
   const int row = AnswerRow(tense);
   for (;;) {
-    WriteAt(AnswerColumn, row, std::string(43, ' '));
+    EraseReadingLine(AnswerColumn, row);
     MoveCursor(AnswerColumn, row);
     WriteText(pronoun);
     WriteText(" ");

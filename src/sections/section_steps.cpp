@@ -12,8 +12,6 @@ namespace zentrivo {
 
 namespace {
 
-// The console keeps at most this many characters of a typed line.
-constexpr int WholeTypedLine = 126;
 constexpr std::size_t AnswerBlanks = 13;
 constexpr int VerbColumn = 19;
 constexpr int VerbLastColumn = 50;
@@ -33,7 +31,7 @@ std::string ReadAnswer(int column, int row, int keep, int lastColumn) {
   ScreenSnapshot before;
   SaveScreen(before);
   MoveCursor(column, row);
-  std::string line = ReadLine(WholeTypedLine);
+  std::string line = ReadLine(TypedLineLimit);
   RestoreScreen(before);
   line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(keep, 0))));
   WriteInCell(column, row, line, lastColumn);
@@ -47,6 +45,20 @@ Word ReadWordAnswer(int column, int row, int lastColumn) {
 
 void EraseAnswer(int column, int row, std::size_t shownLength) {
   WriteAt(column, row, std::string(std::max(AnswerBlanks, shownLength), ' '));
+}
+
+void EraseReadingLine(int column, int row) { WriteAt(column, row, std::string(43, ' ')); }
+
+void ReportListProblem(std::string_view fileName, std::string_view problem) {
+  ClearScreen();
+  WriteText("File ");
+  WriteText(fileName);
+  WriteText(problem);
+  WaitForReturn();
+}
+
+std::string ListTooLong(std::uintmax_t maxRecords) {
+  return " holds more than " + std::to_string(maxRecords) + " verbs.  Press Return. ";
 }
 
 char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upperCase) {

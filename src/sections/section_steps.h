@@ -5,6 +5,7 @@
 // pausing for Return. Every read leaves the form as it was apart from the
 // answer itself, cut to its cell, however long the typed line was.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upper
 // answer is long.
 void EraseAnswer(int column, int row, std::size_t shownLength);
 
+// The 43 blanks that clear a reading line from (column, row) before it is
+// written or read again.
+void EraseReadingLine(int column, int row);
+
 // Waits for Return; whatever is typed meanwhile is taken off the screen again.
 void PauseForReturn();
 
@@ -43,6 +48,13 @@ void ShowRefusal(std::string_view message);
 // verb read at (19, verbRow) and normalised; a modal verb is refused on row
 // 24 and asked for again. An empty or one-letter result means leave.
 Word ReadVerbForSection(int verbRow);
+
+// A verb list that cannot be used: "File ", its name and the problem on the
+// first line of a cleared screen, until Return.
+void ReportListProblem(std::string_view fileName, std::string_view problem);
+// The problems every verb list can have.
+inline constexpr std::string_view ListNotFound = " not found.  Press Return. ";
+std::string ListTooLong(std::uintmax_t maxRecords);
 
 // A verb a section goes on with: two letters or more.
 bool IsVerbToGoOnWith(const Word& verb);

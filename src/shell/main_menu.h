@@ -6,8 +6,8 @@
 
 namespace zentrivo {
 
-// The sections and quizzes the menu hands the screen to. An entry that is
-// not set is not offered yet: selecting it only redraws the menu.
+// The sections and quizzes the menu hands the screen to. Selecting an entry
+// that is not set (as tests leave them) only redraws the menu.
 struct MenuEntries {
   std::function<void()> pFormSection;                 // 1
   std::function<void()> phraseConstructionSection;    // 2

@@ -14,6 +14,7 @@
 #include "sections/phrase_construction_section.h"
 #include "sections/phrase_tenses_section.h"
 #include "sections/pform_section.h"
+#include "sections/section_steps.h"
 #include "shell/banner.h"
 #include "shell/main_menu.h"
 
@@ -27,19 +28,9 @@ void ExitSequence() {
   ClearScreen();
 }
 
-// The file's problem on the first line of a cleared screen, until Return.
-void ReportListProblem(std::string_view problem) {
-  ClearScreen();
-  WriteText("File ");
-  WriteText(StrongVerbFileName);
-  WriteText(problem);
-  WaitForReturn();
-}
-
 }  // namespace
 
 MenuEntries TutorMenuEntries() {
-  // Sections and quizzes join the menu here as they are built.
   MenuEntries entries;
   entries.pFormSection = RunPFormSection;
   entries.phraseConstructionSection = RunPhraseConstructionSection;
@@ -57,13 +48,13 @@ void RunTutor(const MenuEntries& entries) {
   const StrongVerbListLoad load =
       ReadStrongVerbList(FindListFile(StrongVerbFileName), StrongVerbTree, PollTerminal);
   if (load != StrongVerbListLoad::Loaded) {
-    ReportListProblem(load == StrongVerbListLoad::TooManyRecords
-                          ? " holds more than " + std::to_string(MaxStrongVerbRecords) + " verbs.  Press Return. "
-                          : std::string(" not found.  Press Return. "));
+    ReportListProblem(StrongVerbFileName, load == StrongVerbListLoad::TooManyRecords
+                                              ? ListTooLong(MaxStrongVerbRecords)
+                                              : std::string(ListNotFound));
     ExitSequence();
     return;
   }
-  WriteAt(5, 22, std::string(43, ' '));
+  EraseReadingLine(5, 22);
   WriteAt(5, 22, "Press Return ");
   WaitForReturn();
   RunMainMenu(entries);
