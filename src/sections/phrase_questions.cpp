@@ -43,7 +43,7 @@ Aspect AskAspect(const PhraseFormRows& rows) {
   ClearPrompts(rows);
   WriteAt(59, rows.aspectPrompt, "Enter Aspect");
   WriteNumberedChoices(AspectNames);
-  const char digit = ReadChoiceAnswer(ValueColumn, rows.aspect, "1234", false);
+  const char digit = ReadChoiceAnswer(ValueColumn, rows.aspect, LeftCellLastColumn, "1234", false);
   const auto aspect = static_cast<Aspect>(digit - '0');
   WriteAt(ValueColumn, rows.aspect, AspectName(aspect));
   ClearPrompts(rows);
@@ -53,7 +53,7 @@ Aspect AskAspect(const PhraseFormRows& rows) {
 Tense AskTense() {
   WriteAt(57, 3, "Enter tense");
   WriteNumberedChoices(TenseNames);
-  const char digit = ReadChoiceAnswer(ValueColumn, TenseRow, "123", false);
+  const char digit = ReadChoiceAnswer(ValueColumn, TenseRow, LeftCellLastColumn, "123", false);
   const auto tense = static_cast<Tense>(digit - '0');
   WriteAt(ValueColumn, TenseRow, TenseName(tense));
   ClearPrompts(ConstructionFormRows);
@@ -81,7 +81,7 @@ Word AskModal() {
 Voice AskVoice(const PhraseFormRows& rows) {
   WriteAt(PromptColumn, 5, "Enter voice");
   WriteAt(PromptColumn, 7, "(A)ctive or (P)assive");
-  const bool active = ReadChoiceAnswer(ValueColumn, rows.voice, "AP", true) == 'A';
+  const bool active = ReadChoiceAnswer(ValueColumn, rows.voice, LeftCellLastColumn, "AP", true) == 'A';
   EraseAnswer(ValueColumn, rows.voice, 0);
   WriteAt(ValueColumn, rows.voice, VoiceName(active));
   ClearPrompts(rows);
@@ -90,7 +90,7 @@ Voice AskVoice(const PhraseFormRows& rows) {
 
 bool AskNegation(const PhraseFormRows& rows) {
   WriteAt(PromptColumn, rows.questionPrompt, "Negate Phrase? (Y/N)");
-  const bool negated = ReadChoiceAnswer(NegatedColumn, rows.voice, "YN", true) == 'Y';
+  const bool negated = ReadChoiceAnswer(NegatedColumn, rows.voice, LeftCellLastColumn, "YN", true) == 'Y';
   EraseAnswer(NegatedColumn, rows.voice, 0);
   if (negated) WriteAt(NegatedColumn, rows.voice, "NEGATED");
   ClearPrompts(rows);

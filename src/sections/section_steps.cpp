@@ -18,6 +18,37 @@ constexpr int VerbLastColumn = 50;
 constexpr int MessageColumn = 4;
 constexpr int MessageRow = 24;
 
+// Every cell but those of (column to lastColumn, row) is as it was: the
+// echo kept to its cell and scrolled nothing.
+bool EchoStayedInCell(const ScreenSnapshot& before, int column, int row, int lastColumn) {
+  for (int r = 1; r <= ScreenRows; ++r) {
+    for (int c = 1; c <= ScreenColumns; ++c) {
+      const bool inCell = r == row && c >= column && c <= lastColumn;
+      if (!inCell && CellAt(c, r) != before.CellAt(c, r)) return false;
+    }
+  }
+  return true;
+}
+
+// Reads a typed line at (column, row). An echo that ran over anything
+// outside its cell, or any echo unless a fitting one may stay, is taken back
+// and only the first `keep` characters are written, cut at lastColumn.
+std::string ReadIntoCell(int column, int row, int keep, int lastColumn, bool fittingEchoStays) {
+  // A long line wraps its echo over frames and dividers and, on the last
+  // rows, scrolls the screen; the form from before the read puts them back.
+  ScreenSnapshot before;
+  SaveScreen(before);
+  MoveCursor(column, row);
+  std::string line = ReadLine(TypedLineLimit);
+  line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(keep, 0))));
+  if (!fittingEchoStays || !EchoStayedInCell(before, column, row, lastColumn)) {
+    RestoreScreen(before);
+    WriteInCell(column, row, line, lastColumn);
+  }
+  MoveCursor(1, std::min(row + 1, ScreenRows));
+  return line;
+}
+
 }  // namespace
 
 void WriteInCell(int column, int row, std::string_view text, int lastColumn) {
@@ -26,17 +57,7 @@ void WriteInCell(int column, int row, std::string_view text, int lastColumn) {
 }
 
 std::string ReadAnswer(int column, int row, int keep, int lastColumn) {
-  // A long line wraps its echo over frames and dividers and, on the last
-  // rows, scrolls the screen; the form from before the read puts them back.
-  ScreenSnapshot before;
-  SaveScreen(before);
-  MoveCursor(column, row);
-  std::string line = ReadLine(TypedLineLimit);
-  RestoreScreen(before);
-  line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(keep, 0))));
-  WriteInCell(column, row, line, lastColumn);
-  MoveCursor(1, std::min(row + 1, ScreenRows));
-  return line;
+  return ReadIntoCell(column, row, keep, lastColumn, true);
 }
 
 Word ReadWordAnswer(int column, int row, int lastColumn) {
@@ -61,10 +82,10 @@ std::string ListTooLong(std::uintmax_t maxRecords) {
   return " holds more than " + std::to_string(maxRecords) + " verbs.  Press Return. ";
 }
 
-char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upperCase) {
+char ReadChoiceAnswer(int column, int row, int lastColumn, std::string_view accepted, bool upperCase) {
   for (;;) {
     EraseAnswer(column, row, 0);
-    const std::string answer = ReadAnswer(column, row, 1, column + static_cast<int>(AnswerBlanks) - 1);
+    const std::string answer = ReadAnswer(column, row, 1, lastColumn);
     if (answer.empty()) continue;
     const char choice = upperCase ? AsciiUpper(answer[0]) : answer[0];
     if (accepted.find(choice) != std::string_view::npos) return choice;
@@ -74,7 +95,7 @@ char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upper
 void PauseForReturn() {
   const int column = CursorColumn();
   const int row = CursorRow();
-  (void)ReadAnswer(column, row, 0, column);
+  (void)ReadIntoCell(column, row, 0, column, false);
 }
 
 void ShowRefusal(std::string_view message) {

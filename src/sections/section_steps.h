@@ -2,8 +2,8 @@
 
 // The steps the display sections share: reading an answer into a cell of a
 // form, asking a choice until it is valid, reading a verb or leaving, and
-// pausing for Return. Every read leaves the form as it was apart from the
-// answer itself, cut to its cell, however long the typed line was.
+// pausing for Return. Every read leaves the form as it was apart from its
+// cell, however long the typed line was.
 
 #include <cstdint>
 #include <string>
@@ -17,17 +17,19 @@ namespace zentrivo {
 void WriteInCell(int column, int row, std::string_view text, int lastColumn);
 
 // Reads a typed line at (column, row) and keeps its first `keep` characters.
-// The echo of the whole line is taken back afterwards and only what is kept
-// is shown, cut at lastColumn; the cursor ends on column 1 of the next row.
+// An echo that fits in the cell (up to lastColumn) stays as typed; one that
+// ran past it or scrolled the screen is taken back, and only what is kept is
+// shown, cut at lastColumn. The cursor ends on column 1 of the next row.
 std::string ReadAnswer(int column, int row, int keep, int lastColumn);
 
 // A word answer: the first 15 characters of the line, as typed.
 Word ReadWordAnswer(int column, int row, int lastColumn);
 
-// Asks at (column, row) until the first character of the line is one of the
-// accepted ones (upper-cased first when told to); every refused answer is
-// wiped from its cell. Returns the accepted character.
-char ReadChoiceAnswer(int column, int row, std::string_view accepted, bool upperCase);
+// Asks at (column, row), in a cell up to lastColumn, until the first
+// character of the line is one of the accepted ones (upper-cased first when
+// told to); every refused answer is wiped with 13 blanks. Returns the
+// accepted character.
+char ReadChoiceAnswer(int column, int row, int lastColumn, std::string_view accepted, bool upperCase);
 
 // Blanks an answer shown at (column, row): 13 blanks, or as many as the
 // answer is long.

@@ -74,6 +74,22 @@ TEST_F(PFormQuizTest, ABatchWithOneMissAsksSixTimes) {
   EXPECT_EQ(askings, 6) << "five verbs, then the missed one again";
 }
 
+TEST_F(PFormQuizTest, AnAnswerThatFitsStaysAsTypedAndALongerOneIsCut) {
+  WriteQuizVerbs({"walk"});
+  const std::string fits = "          walksxxxx";  // its first 15 characters are right
+  const std::string pastTheFrame = "walking" + std::string(80, ' ') + "x";
+  keys.Line(fits);
+  keys.Line(pastTheFrame, [&] { EXPECT_EQ(TextAt(5, 7, 20), fits + " ") << "the whole echo stays"; });
+  keys.Line("walked", [] {
+    EXPECT_EQ(TextAt(5, 11, 74), "walking" + std::string(67, ' ')) << "only the 15 characters kept";
+    EXPECT_EQ(CellAt(79, 11).character, DoubleVertical);
+    EXPECT_EQ(TextAt(5, 12, 74), std::string(74, ' ')) << "nothing wrapped onto the next row";
+  });
+  keys.Line("");
+  RunPFormQuiz(random);
+  EXPECT_EQ(keys.PendingLines(), 0u);
+}
+
 TEST_F(PFormQuizTest, YesAtTheClosingQuestionStartsAnotherBatch) {
   WriteQuizVerbs({"stop"});
   int askings = 0;

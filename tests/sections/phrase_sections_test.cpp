@@ -177,6 +177,30 @@ TEST_F(PhraseConstructionTest, WrongChoicesAreWipedWholeAndAskedAgain) {
   EXPECT_EQ(shot(2).cursorRow, 9);
 }
 
+// An echo that fits in its cell stays on the form as typed, under what the
+// section writes over it, until the turn ends; one that runs past the cell
+// is taken back, and only what is kept is shown.
+TEST_F(PhraseConstructionTest, AnEchoThatFitsItsCellStaysUntilTheTurnEnds) {
+  Type({"walk", "1 simple please", "9 is not a tense", "1", "a", "n", "She!!"});
+  Shoot();
+  Type({"up" + std::string(30, ' ') + "x"});
+  Shoot();
+  Type({"", "walk", "1", "1", "a", "n", "she" + std::string(40, ' ') + "x"});
+  Shoot();
+  Type({"", "", ""});
+  EXPECT_TRUE(Run(RunPhraseConstructionSection));
+  EXPECT_EQ(shot(0).Text(19, 5, 32), Padded("simplele please", 32)) << "the name over the typed answer";
+  EXPECT_EQ(shot(0).Text(19, 7, 32), Padded("present      nse", 32)) << "13 blanks wiped the refused one";
+  EXPECT_EQ(shot(0).Text(19, 11, 17), Padded("She!!", 17)) << "the pronoun as typed, not as normalised";
+  EXPECT_EQ(shot(1).Text(57, 11, 22), Padded("up", 22)) << "past the frame: only what is kept";
+  EXPECT_EQ(shot(1).At(79, 11).character, DoubleVertical);
+  EXPECT_EQ(shot(1).Text(19, 5, 32), Padded("simplele please", 32)) << "still there at the result";
+  EXPECT_EQ(shot(1).Text(4, 22, 12), "she walks up");
+  EXPECT_EQ(shot(2).Text(19, 5, 32), Padded("simple", 32)) << "the next turn starts from the empty form";
+  EXPECT_EQ(shot(2).Text(19, 11, 17), Padded("she", 17)) << "past the pronoun cell: only what is kept";
+  EXPECT_EQ(shot(2).At(36, 11).character, DoubleVertical);
+}
+
 TEST_F(PhraseConstructionTest, NoVerbLeavesTheSection) {
   for (const char* verb : {"", "a", "123", "  "}) {
     StartSession();
