@@ -1,8 +1,14 @@
-# cmake -DBUILD_DIR=... -DTARGET=... -DHEADER=... -DEXPECT=compiles|fails -P check_include.cmake
-# Builds the one-include target and checks that it compiles, or that it fails
-# for want of the header and for nothing else.
+# cmake -DCOMPILER=... -DSOURCE=... -DHEADER=... -DINCLUDES=dir|dir... -DEXPECT=compiles|fails -P check_include.cmake
+# Compiles the one-include source with the includer's include roots and
+# checks that it compiles, or that it fails for want of the header and for
+# nothing else.
+string(REPLACE "|" ";" directories "${INCLUDES}")
+set(flags)
+foreach(directory IN LISTS directories)
+  list(APPEND flags -I${directory})
+endforeach()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
+  COMMAND ${COMPILER} -std=c++20 -fsyntax-only ${flags} ${SOURCE}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)
