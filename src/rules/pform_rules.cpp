@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "base/word_bits.h"
 #include "lexicon/strong_verb_lookup.h"
 #include "rules/letter_classes.h"
+#include "rules/pform_rule_rows.h"
 #include "rules/stress.h"
 
 // Each form has a table of rows, tried from the first down; the first row
@@ -25,56 +25,18 @@ namespace zentrivo {
 
 namespace {
 
-// What the rules look at in a verb. A position before the first letter holds
-// no letter: '\0', which belongs to no letter class and equals no letter.
-struct Verb {
-  explicit Verb(const Word& word)
-      : stem(word),
-        last(stem.at1(static_cast<std::ptrdiff_t>(stem.size()))),
-        beforeLast(stem.at1(static_cast<std::ptrdiff_t>(stem.size()) - 1)) {}
-
-  template <std::size_t N>
-  bool Is(const char (&word)[N]) const {
-    return stem.size() == N - 1 && std::memcmp(stem.data(), word, N - 1) == 0;
-  }
-
-  const Word& stem;
-  char last;
-  char beforeLast;
-  // Looked up for the past forms only: the node the strong verb lookup
-  // accepted (null for a weak verb), and the letters in front of its stem.
-  const StrongVerbNode* strong = nullptr;
-  std::size_t prefixLength = 0;
-};
+// The row types, by the short names the tables use.
+using Verb = RuleVerb;
+using Kind = RulePieceKind;
+using Piece = RulePiece;
+using Condition = RuleCondition;
+using Explanation = RuleExplanation;
+using Row = RuleRow;
 
 void LookUpStrong(Verb& verb) {
   verb.strong = MatchStrongVerb(verb.stem, StrongVerbTree);
   if (verb.strong != nullptr) verb.prefixLength = verb.stem.size() - verb.strong->key.size();
 }
-
-enum class Kind : unsigned char {
-  Nothing,
-  Text,            // a literal
-  Stem,            // the stem
-  AllButLast,      // the stem without its last letter
-  AllButLastTwo,   // the stem without its last two letters
-  Prefix,          // the letters in front of a strong verb's listed stem
-  RecordStem,      // a strong verb's listed stem
-  PastStem,        // a strong verb's listed past stem
-  PastParticiple,  // a strong verb's listed past participle
-  LastLetter,      // the stem's last letter, if it has one
-  Form,            // the form, as returned
-  FormName,        // "P4: " or "P5: ", for the rows the two past forms share
-  NextLine,        // in an explanation: what follows goes into line2
-};
-
-struct Piece {
-  constexpr Piece() = default;
-  constexpr Piece(Kind kindOf) : kind(kindOf) {}                           // NOLINT: implicit on purpose
-  constexpr Piece(const char* literal) : kind(Kind::Text), text(literal) {}  // NOLINT: implicit on purpose
-  Kind kind = Kind::Nothing;
-  std::string_view text;
-};
 
 constexpr Piece Nothing = Kind::Nothing;
 constexpr Piece Stem = Kind::Stem;
@@ -88,39 +50,6 @@ constexpr Piece LastLetter = Kind::LastLetter;
 constexpr Piece Form = Kind::Form;
 constexpr Piece FormName = Kind::FormName;
 constexpr Piece NextLine = Kind::NextLine;
-
-using Condition = bool (*)(const Verb&);
-
-// The explanation's pieces as a row lists them: line1's, then NextLine and
-// line2's. A line of more pieces than it holds does not compile.
-struct Explanation {
-  constexpr Explanation() = default;
-  constexpr Explanation(std::initializer_list<Piece> pieces) {
-    std::array<Piece, 6>* line = &line1;
-    std::size_t at = 0;
-    for (const Piece& piece : pieces) {
-      if (piece.kind == Kind::NextLine) {
-        line = &line2;
-        at = 0;
-      } else {
-        (*line)[at++] = piece;
-      }
-    }
-  }
-  // Filled by assignment, never left to value-initialisation, which GCC 12
-  // cannot read back in a constant expression.
-  std::array<Piece, 6> line1;
-  std::array<Piece, 6> line2;
-};
-
-struct Row {
-  Condition holds = nullptr;
-  // The form: what is kept of the stem, the doubled letter, the suffix.
-  Piece kept;
-  Piece doubled;
-  Piece suffix;
-  Explanation explanation;
-};
 
 constexpr bool Otherwise(const Verb&) { return true; }
 
@@ -371,6 +300,23 @@ Word Derive(std::string_view stem, RuleText& explanation, bool strongVerbsCount 
 }
 
 }  // namespace
+
+RuleTable PFormRuleTable(int form) {
+  switch (form) {
+    case 0:
+      return {P0Rows, NoName};
+    case 1:
+      return {P1Rows, NoName};
+    case 2:
+      return {P2Rows, NoName};
+    case 3:
+      return {P3Rows, NoName};
+    case 4:
+      return {P4Rows, P4Name};
+    default:
+      return {P5Rows, P5Name};
+  }
+}
 
 bool IsModalVerb(std::string_view word) {
   const Word cut(word);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "plain_pform_rules.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "rules_fixture.h"
@@ -11,6 +14,7 @@ namespace zentrivo {
 namespace {
 
 using RuleOperation = Word (*)(std::string_view, RuleText&);
+constexpr RuleOperation RulesByForm[] = {DeriveP0, DeriveP1, DeriveP2, DeriveP3, DeriveP4, DeriveP5};
 
 // One row of a rule table: the stem, the stress flag the caller stored,
 // and the form and both explanation lines expected.
@@ -44,6 +48,12 @@ class PFormRulesTest : public testing::RulesTest {
       EXPECT_EQ(explanation.line1, c.line1);
       EXPECT_EQ(explanation.line2, c.line2);
       EXPECT_EQ(FinalSyllableStressed, c.stressed) << "the rules only read the flag";
+      // The plain reading of the same table gives the same.
+      const auto form = std::find(std::begin(RulesByForm), std::end(RulesByForm), rule) - std::begin(RulesByForm);
+      RuleText plain = StaleExplanation();
+      EXPECT_EQ(testing::PlainDerive(static_cast<int>(form), c.stem, plain), c.form) << "plain twin";
+      EXPECT_EQ(plain.line1, c.line1) << "plain twin";
+      EXPECT_EQ(plain.line2, c.line2) << "plain twin";
     }
   }
 };
