@@ -1,6 +1,7 @@
 #include "sections/phrase_panels.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -42,53 +43,74 @@ constexpr std::array<PlacedText, 4> TensesSectionLabels = {{
     {4, 16, "FUTURE  :"},
 }};
 
+// One divider of a form: the primitive and its three arguments, in call
+// order (left, row, right for a row divider; column, top, bottom for a
+// column divider).
+struct Divider {
+  void (*draw)(int, int, int);
+  int first;
+  int second;
+  int third;
+};
+
+// Each column divider comes after the row dividers it ends on, and each row
+// divider that ends on a column divider after it: the later glyph is the
+// junction that stands at the crossing.
+constexpr std::array<Divider, 9> ConstructionDividers = {{
+    {DrawDoubleDivider, 2, 10, 79},
+    {DrawColumnDivider, 51, 2, 10},
+    {DrawDoubleDivider, 2, 4, 51},
+    {DrawDoubleDivider, 2, 6, 51},
+    {DrawDoubleDivider, 2, 8, 51},
+    {DrawDoubleDivider, 2, 12, 79},
+    {DrawColumnDivider, 36, 10, 12},
+    {DrawDoubleDivider, 2, 15, 79},
+    {DrawDoubleDivider, 2, 19, 79},
+}};
+
+constexpr std::array<Divider, 8> TensesDividers = {{
+    {DrawDoubleDivider, 2, 9, 79},
+    {DrawColumnDivider, 51, 3, 9},
+    {DrawDoubleDivider, 2, 5, 51},
+    {DrawDoubleDivider, 2, 7, 51},
+    {DrawDoubleDivider, 2, 11, 79},
+    {DrawSingleDivider, 2, 13, 79},
+    {DrawDoubleDivider, 2, 17, 79},
+    {DrawSingleDivider, 2, 19, 79},
+}};
+
+constexpr std::array<Divider, 1> TensesSectionDividers = {{
+    {DrawColumnDivider, 36, 9, 11},  // splits row 10 into the pronoun and separable part cells
+}};
+
+// The dividers and labels in cyan over what is drawn; white afterwards.
+void DrawOnForm(std::span<const Divider> dividers, std::span<const PlacedText> labels) {
+  SetForeground(PcColour::Cyan);
+  for (const Divider& divider : dividers) divider.draw(divider.first, divider.second, divider.third);
+  WriteAt(labels);
+  SetForeground(PcColour::White);
+}
+
 constexpr int PromptAreaLeft = 53;
 constexpr std::string_view PromptAreaBlanks = "                          ";  // columns 53 to 78
 
 }  // namespace
 
-// Each column divider comes after the row dividers it ends on, and each row
-// divider that ends on a column divider after it: the later glyph is the
-// junction that stands at the crossing.
 void DrawPhraseConstructionScreen() {
   ClearScreen();
   DrawFrame(2, 2, 79, 23);
-  SetForeground(PcColour::Cyan);
-  DrawDoubleDivider(2, 10, 79);
-  DrawColumnDivider(51, 2, 10);
-  DrawDoubleDivider(2, 4, 51);
-  DrawDoubleDivider(2, 6, 51);
-  DrawDoubleDivider(2, 8, 51);
-  DrawDoubleDivider(2, 12, 79);
-  DrawColumnDivider(36, 10, 12);
-  DrawDoubleDivider(2, 15, 79);
-  DrawDoubleDivider(2, 19, 79);
-  WriteAt(ConstructionLabels);
-  SetForeground(PcColour::White);
+  DrawOnForm(ConstructionDividers, ConstructionLabels);
 }
 
 void DrawTensesScreen() {
   ClearScreen();
   DrawFrame(2, 3, 79, 23);
-  SetForeground(PcColour::Cyan);
-  DrawDoubleDivider(2, 9, 79);
-  DrawColumnDivider(51, 3, 9);
-  DrawDoubleDivider(2, 5, 51);
-  DrawDoubleDivider(2, 7, 51);
-  DrawDoubleDivider(2, 11, 79);
-  DrawSingleDivider(2, 13, 79);
-  DrawDoubleDivider(2, 17, 79);
-  DrawSingleDivider(2, 19, 79);
-  WriteAt(TensesLabels);
-  SetForeground(PcColour::White);
+  DrawOnForm(TensesDividers, TensesLabels);
 }
 
 void DrawTensesSectionScreen() {
   DrawTensesScreen();
-  SetForeground(PcColour::Cyan);
-  DrawColumnDivider(36, 9, 11);
-  WriteAt(TensesSectionLabels);
-  SetForeground(PcColour::White);
+  DrawOnForm(TensesSectionDividers, TensesSectionLabels);
 }
 
 void ClearPromptArea(int firstRow, int lastRow) {
