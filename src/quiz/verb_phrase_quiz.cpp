@@ -26,10 +26,17 @@ enum class Reply { Right, Wrong, Quit };
 
 int AnswerRow(Tense tense) { return 19 + static_cast<int>(tense); }
 
-// One tense of the verb for the pronoun: asks until the answer is neither l
-// nor p, and judges it.
-Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const QuizVariantPlan& plan,
-                bool& missed) {
+// One tense of the verb for the pronoun: the phrase the answer must give,
+// its rule pattern, and the row the answer is read on.
+struct PhraseQuestion {
+  VerbPhrase expected;
+  std::string_view pattern;
+  std::string_view pronoun;  // as drawn, "I" capitalised
+  int row;
+};
+
+PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, Tense tense,
+                                   const QuizVariantPlan& plan) {
   PhraseChoice choice;
   choice.tense = tense;
   choice.aspect = plan.aspect;
@@ -37,57 +44,83 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
   choice.negated = plan.negated;
   choice.pronoun = NormaliseWord(pronoun);
   choice.modal = "will";
-  VerbPhrase expected;
+  PhraseQuestion question;
   RuleText unused;
-  BuildVerbPhrase(verb, choice, expected, unused);
-  const std::string_view pattern = PhraseRulePattern(plan.negated, plan.active, plan.aspect, tense);
+  BuildVerbPhrase(verb, choice, question.expected, unused);
+  question.pattern = PhraseRulePattern(plan.negated, plan.active, plan.aspect, tense);
+  question.pronoun = pronoun;
+  question.row = AnswerRow(tense);
+  return question;
+}
 
-  const int row = AnswerRow(tense);
+// The typed line after the pronoun, asked again while it is exactly l (the
+// look-up) or p (the pattern, which counts as missed).
+std::string ReadPhraseAnswer(const PhraseQuestion& question, bool& missed) {
   for (;;) {
-    EraseReadingLine(AnswerColumn, row);
-    MoveCursor(AnswerColumn, row);
-    WriteText(pronoun);
+    EraseReadingLine(AnswerColumn, question.row);
+    MoveCursor(AnswerColumn, question.row);
+    WriteText(question.pronoun);
     WriteText(" ");
-    const std::string typed = ReadAnswer(CursorColumn(), row, static_cast<int>(Phrase::capacity), LastAnswerColumn);
+    const std::string typed =
+        ReadAnswer(CursorColumn(), question.row, static_cast<int>(Phrase::capacity), LastAnswerColumn);
     // Only exactly as typed: "L", or "l" among blanks, is an answer.
     if (typed == "l") {
       StrongVerbLookupDialog();
-      continue;
-    }
-    if (typed == "p") {
+    } else if (typed == "p") {
       missed = true;
       ClearRuleArea();
-      WriteAt(4, 14, pattern);
-      continue;
+      WriteAt(4, 14, question.pattern);
+    } else {
+      return typed;
     }
-    Phrase answer = NormalisePhrase(typed);
-    if (!answer.empty()) {
-      Phrase withPronoun(pronoun);
-      withPronoun += ' ';
-      withPronoun += answer;
-      answer = withPronoun;
-    }
-    if (NormalisePhrase(answer) == NormalisePhrase(expected)) return Reply::Right;
-    if (answer.empty()) return Reply::Quit;
-
-    missed = true;
-    ClearRuleArea();
-    WriteAt(AnswerColumn, 15, pattern);
-    WriteAt(AnswerColumn, 16, expected);
-    const std::size_t wrongFrom = FindPhraseDifference(answer, expected);
-    const std::string_view shown = answer.view();
-    const std::size_t right = std::min(wrongFrom - 1, shown.size());
-    WriteAt(AnswerColumn, row, shown.substr(0, right));
-    SetForeground(Blinking(PcColour::Cyan));
-    WriteText(shown.substr(right));
-    SetForeground(PcColour::Cyan);
-    WriteText(" -- incorrect");
-    SetForeground(PcColour::White);
-    // Whatever of a longer typed line is left beside the verdict goes.
-    const int rest = LastAnswerColumn - CursorColumn() + 1;
-    if (rest > 0) WriteText(std::string(static_cast<std::size_t>(rest), ' '));
-    return Reply::Wrong;
   }
+}
+
+// The answer as judged: normalised, with the pronoun in front unless empty.
+Phrase JudgedAnswer(std::string_view typed, std::string_view pronoun) {
+  Phrase answer = NormalisePhrase(typed);
+  if (answer.empty()) return answer;
+  Phrase withPronoun(pronoun);
+  withPronoun += ' ';
+  withPronoun += answer;
+  return withPronoun;
+}
+
+Reply Judge(const Phrase& answer, const PhraseQuestion& question) {
+  if (NormalisePhrase(answer) == NormalisePhrase(question.expected)) return Reply::Right;
+  return answer.empty() ? Reply::Quit : Reply::Wrong;
+}
+
+// The pattern and the expected phrase in the rule area, and the answer on
+// its row, blinking from where it goes wrong.
+void ShowWrongAnswer(Phrase answer, const PhraseQuestion& question) {
+  ClearRuleArea();
+  WriteAt(AnswerColumn, 15, question.pattern);
+  WriteAt(AnswerColumn, 16, question.expected);
+  const std::size_t wrongFrom = FindPhraseDifference(answer, question.expected);
+  const std::string_view shown = answer.view();
+  const std::size_t right = std::min(wrongFrom - 1, shown.size());
+  WriteAt(AnswerColumn, question.row, shown.substr(0, right));
+  SetForeground(Blinking(PcColour::Cyan));
+  WriteText(shown.substr(right));
+  SetForeground(PcColour::Cyan);
+  WriteText(" -- incorrect");
+  SetForeground(PcColour::White);
+  // Whatever of a longer typed line is left beside the verdict goes.
+  const int rest = LastAnswerColumn - CursorColumn() + 1;
+  if (rest > 0) WriteText(std::string(static_cast<std::size_t>(rest), ' '));
+}
+
+Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const QuizVariantPlan& plan,
+                bool& missed) {
+  const PhraseQuestion question = BuildPhraseQuestion(verb, pronoun, tense, plan);
+  const Phrase answer = JudgedAnswer(ReadPhraseAnswer(question, missed), pronoun);
+  const Reply reply = Judge(answer, question);
+  if (reply == Reply::Wrong) {
+    missed = true;
+    ShowWrongAnswer(answer, question);
+  }
+  return reply;
 }
 
 }  // namespace
