@@ -11,6 +11,7 @@ import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
+import { inflateSync } from "node:zlib";
 
 const TIMEOUT = 30_000;
 const BANNER_TITLE = "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)";
@@ -102,6 +103,78 @@ async function ExpectCell(page, column, row, text, colour, background) {
   );
 }
 
+// The pixels of a screenshot: an 8-bit RGB or RGBA PNG, not interlaced.
+function DecodePng(png) {
+  const bytes = Buffer.from(png);
+  const data = [];
+  let width = 0, height = 0, channels = 0;
+  for (let at = 8; at < bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      [width, height, channels] = [body.readUInt32BE(0), body.readUInt32BE(4), body[9] === 6 ? 4 : 3];
+      Check(body[8] === 8 && (body[9] === 2 || body[9] === 6) && body[12] === 0, "a screenshot the test cannot read");
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const upLeft = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      const paeth = () => {
+        const p = left + up - upLeft;
+        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)];
+        return a <= b && a <= c ? left : b <= c ? up : upLeft;
+      };
+      const predicted = [0, left, up, (left + up) >> 1, filter === 4 ? paeth() : 0][filter];
+      pixels[y * stride + x] = (raw[y * (stride + 1) + 1 + x] + predicted) & 255;
+    }
+  }
+  return { width, height, green: (x, y) => pixels[y * stride + x * channels + 1] };
+}
+
+// The main menu's frame, column 2 from row 2 to 24, in windows of several
+// sizes, on displays of several scales, in the page's font and in one whose
+// box glyphs stop short of the cell: both of its lines must run through
+// every pixel row, with no gap where one row meets the next.
+async function ExpectFrameLinesMeet(page) {
+  const windows = [[1000, 640, 1], [800, 500, 1], [333, 250, 1], [1366, 768, 1.25], [1000, 640, 1.5], [1280, 720, 1.75]];
+  for (const font of ["", "Liberation Mono"]) {
+    await page.evaluate((family) => { document.getElementById("screen").style.fontFamily = family; }, font);
+    for (const [width, height, scale] of windows) {
+      const where = `${width}x${height} at scale ${scale}${font ? ` in ${font}` : ""}`;
+      await page.setViewport({ width, height, deviceScaleFactor: scale });
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const clip = await page.evaluate(() => {
+        const cells = document.querySelectorAll("#screen > span");
+        const top = cells[80 + 1].getBoundingClientRect(), bottom = cells[23 * 80 + 1].getBoundingClientRect();
+        return { x: top.left, y: top.top, width: top.width, height: bottom.bottom - top.top };
+      });
+      const shot = DecodePng(await page.screenshot({ clip }));
+      // The pixels wholly in a line, cyan's green (170) against blue's (0),
+      // must stay more than half lit all the way down.
+      const lines = [];
+      for (let x = 0; x < shot.width; ++x) if (shot.green(x, 0) >= 160) lines.push(x);
+      const runs = lines.filter((x, i) => i === 0 || lines[i - 1] !== x - 1).length;
+      Check(runs === 2, `${where}: the frame's left side shows ${runs} lines, not 2`);
+      for (let y = 0; y < shot.height; ++y) {
+        const gap = lines.find((x) => shot.green(x, y) < 128);
+        Check(gap === undefined, `${where}: the frame's line at pixel ${gap} has a gap in pixel row ${y} of ${shot.height}`);
+      }
+    }
+  }
+  await page.evaluate(() => { document.getElementById("screen").style.fontFamily = ""; });
+  await page.setViewport({ width: 1000, height: 640 });
+}
+
 async function OpenTutor(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
@@ -128,6 +201,8 @@ async function Run(options, browser, url) {
   await ExpectCell(first, 10, 2, "Z", WHITE, BLUE);
   await ExpectCell(first, 9, 4, "P", CYAN, BLUE);
   console.log("ok: the main menu, its frame cyan and its title white on blue");
+  await ExpectFrameLinesMeet(first);
+  console.log("ok: the frame's double lines meet at every row, at every window size and scale tried");
 
   await Type(first, "1");
   if (options.withItem1) {
