@@ -24,33 +24,6 @@ constexpr std::array<PlacedText, 11> Headings = {{
     {45, 15, "PASSIVE VOICE NEGATED"},
 }};
 
-constexpr std::array<PlacedText, 24> Entries = {{
-    {5, 4, "(1) P-forms of verbs"},
-    {5, 5, "(2) verb phrase construction"},
-    {5, 6, "(3) verb phrase tenses"},
-    {5, 9, "(4)  P-form quiz"},
-    {5, 11, "(5)  simple"},
-    {5, 12, "(6)  progressive"},
-    {5, 13, "(7)  perfect"},
-    {5, 14, "(8)  perfect progressive"},
-    {5, 16, "(9)  simple"},
-    {5, 17, "(10) progressive"},
-    {5, 18, "(11) perfect"},
-    {5, 19, "(12) perfect progressive"},
-    {5, 21, "(13) simple"},
-    {5, 22, "(14) progressive"},
-    {5, 23, "(15) perfect"},
-    {5, 24, "(16) perfect progressive"},
-    {46, 10, "(17) simple"},
-    {46, 11, "(18) progressive"},
-    {46, 12, "(19) perfect"},
-    {46, 13, "(20) perfect progressive"},
-    {46, 16, "(21) simple"},
-    {46, 17, "(22) progressive"},
-    {46, 18, "(23) perfect"},
-    {46, 19, "(24) perfect progressive"},
-}};
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -59,26 +32,8 @@ int HexDigit(char c) {
 }
 
 void Dispatch(std::int16_t number, const MenuEntries& entries) {
-  auto call = [](const std::function<void()>& entry) {
-    if (entry) entry();
-  };
-  switch (number) {
-    case 1:
-      call(entries.pFormSection);
-      break;
-    case 2:
-      call(entries.phraseConstructionSection);
-      break;
-    case 3:
-      call(entries.phraseTensesSection);
-      break;
-    case 4:
-      call(entries.pFormQuiz);
-      break;
-    default:
-      if (number >= 5 && number <= 24 && entries.verbPhraseQuiz) {
-        entries.verbPhraseQuiz(static_cast<std::int16_t>(number - 4));
-      }
+  for (const MenuItem& item : entries) {
+    if (item.number == number && item.run) item.run(number);
   }
 }
 
@@ -111,7 +66,7 @@ std::int16_t MenuNumber(std::string_view selection) {
   return static_cast<std::int16_t>(value);
 }
 
-void DrawMainMenu() {
+void DrawMainMenu(const MenuEntries& entries) {
   ClearScreen();
   DrawFrame(2, 1, 79, 25);
   SetForeground(PcColour::Cyan);
@@ -120,13 +75,13 @@ void DrawMainMenu() {
   SetForeground(PcColour::White);
   WriteAt(Headings);
   SetForeground(PcColour::Cyan);
-  WriteAt(Entries);
+  for (const MenuItem& item : entries) WriteAt(item.label.column, item.label.row, item.label.text);
   SetForeground(PcColour::White);
 }
 
 void RunMainMenu(const MenuEntries& entries) {
   for (;;) {
-    DrawMainMenu();
+    DrawMainMenu(entries);
     WriteAt(40, 22, "Enter number of your selection");
     WriteAt(40, 23, "or X to exit  ");
     const std::string selection = ReadLine(2);

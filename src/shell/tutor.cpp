@@ -30,14 +30,46 @@ void ExitSequence() {
 
 }  // namespace
 
+MenuEntries TutorMenuEntries(QuizRandom& random) {
+  const auto section = [](void (*run)()) { return [run](std::int16_t) { run(); }; };
+  const auto pFormQuiz = [&random](std::int16_t) { RunPFormQuiz(random); };
+  // Items 5 to 24 are the variants 1 to 20.
+  const auto phraseQuiz = [&random](std::int16_t number) {
+    RunVerbPhraseQuiz(static_cast<QuizVariant>(number - 4), random);
+  };
+  // A new item is one row here.
+  return {
+      {1, {5, 4, "(1) P-forms of verbs"}, section(RunPFormSection)},
+      {2, {5, 5, "(2) verb phrase construction"}, section(RunPhraseConstructionSection)},
+      {3, {5, 6, "(3) verb phrase tenses"}, section(RunPhraseTensesSection)},
+      {4, {5, 9, "(4)  P-form quiz"}, pFormQuiz},
+      {5, {5, 11, "(5)  simple"}, phraseQuiz},
+      {6, {5, 12, "(6)  progressive"}, phraseQuiz},
+      {7, {5, 13, "(7)  perfect"}, phraseQuiz},
+      {8, {5, 14, "(8)  perfect progressive"}, phraseQuiz},
+      {9, {5, 16, "(9)  simple"}, phraseQuiz},
+      {10, {5, 17, "(10) progressive"}, phraseQuiz},
+      {11, {5, 18, "(11) perfect"}, phraseQuiz},
+      {12, {5, 19, "(12) perfect progressive"}, phraseQuiz},
+      {13, {5, 21, "(13) simple"}, phraseQuiz},
+      {14, {5, 22, "(14) progressive"}, phraseQuiz},
+      {15, {5, 23, "(15) perfect"}, phraseQuiz},
+      {16, {5, 24, "(16) perfect progressive"}, phraseQuiz},
+      {17, {46, 10, "(17) simple"}, phraseQuiz},
+      {18, {46, 11, "(18) progressive"}, phraseQuiz},
+      {19, {46, 12, "(19) perfect"}, phraseQuiz},
+      {20, {46, 13, "(20) perfect progressive"}, phraseQuiz},
+      {21, {46, 16, "(21) simple"}, phraseQuiz},
+      {22, {46, 17, "(22) progressive"}, phraseQuiz},
+      {23, {46, 18, "(23) perfect"}, phraseQuiz},
+      {24, {46, 19, "(24) perfect progressive"}, phraseQuiz},
+  };
+}
+
 MenuEntries TutorMenuEntries() {
-  MenuEntries entries;
-  entries.pFormSection = RunPFormSection;
-  entries.phraseConstructionSection = RunPhraseConstructionSection;
-  entries.phraseTensesSection = RunPhraseTensesSection;
-  entries.pFormQuiz = [] { RunPFormQuiz(); };
-  entries.verbPhraseQuiz = [](std::int16_t variant) { RunVerbPhraseQuiz(variant); };
-  return entries;
+  // Seeded from the clock afresh at every batch, so one serves every quiz.
+  static QuizRandom clock;
+  return TutorMenuEntries(clock);
 }
 
 void RunTutor(const MenuEntries& entries) {

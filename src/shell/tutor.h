@@ -3,11 +3,14 @@
 // The tutor from start-up to exit, on whatever terminal backend the console
 // has: banner, strong verb list, main menu, exit sequence.
 
+#include "quiz/quiz_verb_list.h"
 #include "shell/main_menu.h"
 
 namespace zentrivo {
 
-// The sections and quizzes the tutor's menu offers.
+// The tutor's menu: every item, its label and what it runs. The quizzes draw
+// from the random source given (kept by reference), or from the clock.
+MenuEntries TutorMenuEntries(QuizRandom& random);
 MenuEntries TutorMenuEntries();
 
 // Returns after the exit sequence (light grey on black, screen cleared).

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/scripted_backend.h"
 #include "shell/main_menu.h"
+#include "shell/tutor.h"
 #include "support/golden_screen.h"
 
 namespace zentrivo {
@@ -27,25 +28,22 @@ TEST(MenuNumber, ReadsTheSelectionAsASignedNumber) {
   }
 }
 
-// Entries that record which one the menu called, and scribble over the
-// screen the way a section does, so that the redraw shows. Sections leave
-// white on blue.
+// The tutor's items, each recording that the menu called it, with the number
+// it was given, and scribbling over the screen the way a section does, so
+// that the redraw shows. Sections leave white on blue.
 class MainMenuTest : public ::testing::Test {
  protected:
   MenuEntries RecordingEntries() {
-    auto record = [this](const std::string& what) {
-      calls.push_back(what);
-      SetForeground(PcColour::Red);
-      ClearScreen();
-      WriteText("section screen");
-      SetForeground(PcColour::White);
-    };
-    MenuEntries entries;
-    entries.pFormSection = [record] { record("pforms"); };
-    entries.phraseConstructionSection = [record] { record("construction"); };
-    entries.phraseTensesSection = [record] { record("tenses"); };
-    entries.pFormQuiz = [record] { record("pform quiz"); };
-    entries.verbPhraseQuiz = [record](std::int16_t variant) { record("phrase quiz " + std::to_string(variant)); };
+    MenuEntries entries = TutorMenuEntries();
+    for (MenuItem& item : entries) {
+      item.run = [this, number = item.number](std::int16_t given) {
+        calls.push_back("item " + std::to_string(number) + " given " + std::to_string(given));
+        SetForeground(PcColour::Red);
+        ClearScreen();
+        WriteText("section screen");
+        SetForeground(PcColour::White);
+      };
+    }
     return entries;
   }
 
@@ -54,7 +52,7 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, DrawsEveryEntryWhereItBelongs) {
-  DrawMainMenu();
+  DrawMainMenu(TutorMenuEntries());
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu.txt"));
   EXPECT_EQ(CurrentForeground(), PcColour::White);
 }
@@ -65,18 +63,18 @@ TEST_F(MainMenuTest, DispatchesEachSelectionAndStopsOnlyOnXAlone) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"1", {"pforms"}},
-      {"2", {"construction"}},
-      {"3", {"tenses"}},
-      {"4", {"pform quiz"}},
-      {"5", {"phrase quiz 1"}},
-      {"24", {"phrase quiz 20"}},
-      {" 7", {"phrase quiz 3"}},
+      {"1", {"item 1 given 1"}},
+      {"2", {"item 2 given 2"}},
+      {"3", {"item 3 given 3"}},
+      {"4", {"item 4 given 4"}},
+      {"5", {"item 5 given 5"}},
+      {"24", {"item 24 given 24"}},
+      {" 7", {"item 7 given 7"}},
       {"7 ", {}},
-      {"07", {"phrase quiz 3"}},
-      {"+5", {"phrase quiz 1"}},
-      {"$A", {"phrase quiz 6"}},
-      {"123", {"phrase quiz 8"}},  // only two characters are kept
+      {"07", {"item 7 given 7"}},
+      {"+5", {"item 5 given 5"}},
+      {"$A", {"item 10 given 10"}},
+      {"123", {"item 12 given 12"}},  // only two characters are kept
       {"0", {}},
       {"25", {}},
       {"-1", {}},
@@ -102,15 +100,17 @@ TEST_F(MainMenuTest, DispatchesEachSelectionAndStopsOnlyOnXAlone) {
 TEST_F(MainMenuTest, PromptsAtTheRightPlaceAndRedrawsFromScratchAfterASection) {
   console.keys().TypeLine("1");
   EXPECT_THROW(RunMainMenu(RecordingEntries()), EndOfInput);  // waiting at the second prompt
-  EXPECT_EQ(calls, std::vector<std::string>{"pforms"});
+  EXPECT_EQ(calls, std::vector<std::string>{"item 1 given 1"});
   EXPECT_EQ(console.keys().PresentedColumn(), 54) << "the selection echoes after \"or X to exit  \"";
   EXPECT_EQ(console.keys().PresentedRow(), 23);
   EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu_prompt.txt"));
 }
 
 TEST_F(MainMenuTest, EntriesNotYetOfferedOnlyRedrawTheMenu) {
+  MenuEntries entries = TutorMenuEntries();
+  for (MenuItem& item : entries) item.run = nullptr;
   console.keys().TypeLine("1").TypeLine("17").TypeLine("x");
-  RunMainMenu(MenuEntries{});
+  RunMainMenu(entries);
   EXPECT_EQ(console.keys().PendingKeys(), 0u);
   EXPECT_EQ(TextAt(5, 4, 20), "(1) P-forms of verbs");
 }

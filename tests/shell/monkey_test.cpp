@@ -25,9 +25,7 @@
 
 #include "console/console.h"
 #include "lexicon/strong_verb_tree.h"
-#include "quiz/pform_quiz.h"
 #include "quiz/quiz_verb_list.h"
-#include "quiz/verb_phrase_quiz.h"
 #include "shell/tutor.h"
 
 namespace zentrivo {
@@ -267,25 +265,15 @@ TEST_P(MonkeyTest, EveryKeyLeavesASoundScreenAndTheTutorEndsOnX) {
     // The real menu, but the quizzes draw their verbs from a fixed seed
     // instead of the clock, so that a failure comes back as it was.
     QuizRandom random([seed] { return seed; });
-    MenuEntries entries = TutorMenuEntries();
-    entries.pFormQuiz = [&random] { RunPFormQuiz(random); };
-    entries.verbPhraseQuiz = [&random](std::int16_t variant) { RunVerbPhraseQuiz(variant, random); };
+    MenuEntries entries = TutorMenuEntries(random);
     // Which items the keys reached, to be sure they drove what they claim.
     std::array<int, 25> entered{};
-    const auto counted = [&entered](int number, std::function<void()> run) {
-      return [&entered, number, run] {
+    for (MenuItem& item : entries) {
+      item.run = [&entered, run = item.run](std::int16_t number) {
         ++entered[static_cast<std::size_t>(number)];
-        run();
+        run(number);
       };
-    };
-    entries.pFormSection = counted(1, entries.pFormSection);
-    entries.phraseConstructionSection = counted(2, entries.phraseConstructionSection);
-    entries.phraseTensesSection = counted(3, entries.phraseTensesSection);
-    entries.pFormQuiz = counted(4, entries.pFormQuiz);
-    entries.verbPhraseQuiz = [&entered, quiz = entries.verbPhraseQuiz](std::int16_t variant) {
-      ++entered[static_cast<std::size_t>(variant + 4)];
-      quiz(variant);
-    };
+    }
     try {
       int runs = 0;
       do {

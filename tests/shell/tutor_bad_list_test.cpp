@@ -121,8 +121,7 @@ TEST_P(TutorUnusableListTest, IsReportedOnTheFirstLineAndTheTutorEnds) {
   GetParam().make();
   bool sectionRan = false;
   static bool* ran = &sectionRan;
-  MenuEntries entries;
-  entries.pFormSection = [] { *ran = true; };
+  const MenuEntries entries = {{1, {5, 4, "(1) P-forms of verbs"}, [](std::int16_t) { *ran = true; }}};
   backend_.TypeLine("").TypeLine("1");
   RunTutor(entries);
   EXPECT_FALSE(sectionRan);

@@ -10,7 +10,9 @@
 #include "console/box_glyphs.h"
 #include "console/console.h"
 #include "console/scripted_backend.h"
+#include "formats/quiz_verb_record.h"
 #include "lexicon/strong_verb_file.h"
+#include "quiz/verb_phrase_quiz.h"
 #include "lexicon/strong_verb_tree.h"
 #include "rules/letter_classes.h"
 #include "shell/banner.h"
@@ -114,8 +116,7 @@ TEST_F(TutorTest, MissingListIsReportedAndTheTutorEnds) {
 
   bool menuCalled = false;
   static bool* called = &menuCalled;
-  MenuEntries entries;
-  entries.pFormSection = [] { *called = true; };
+  const MenuEntries entries = {{1, {5, 4, "(1) P-forms of verbs"}, [](std::int16_t) { *called = true; }}};
   console.keys().TypeLine("").TypeLine("1");
   RunTutor(entries);
   EXPECT_FALSE(menuCalled) << "the menu never shows";
@@ -155,6 +156,27 @@ TEST_F(TutorTest, TheDisplaySectionsRunFromTheMenuAndReturnToIt) {
     console.keys().TypeLine("");
     EXPECT_THROW(RunTutor(), EndOfInput);
     EXPECT_TRUE(testing::MatchesGolden(ZENTRIVO_TEST_DIR "/golden/main_menu_prompt.txt"));
+  }
+}
+
+// Each phrase quiz item runs the quiz of its variant, the item minus 4, as
+// the quiz's title shows at its first question.
+TEST_F(TutorTest, EachPhraseQuizItemRunsItsVariant) {
+  WriteStrongVerbs({{"go", "went", "gone"}});
+  {
+    std::ofstream out(QuizVerbFileName, std::ios::binary);
+    const QuizVerbRecord record = EncodeQuizVerbRecord(Word("walk"));
+    out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+  }
+  for (int item = 5; item <= 24; ++item) {
+    SCOPED_TRACE("item " + std::to_string(item));
+    ResetConsole();
+    console.keys().TypeLine("").TypeLine(std::to_string(item));
+    EXPECT_THROW(RunTutor(), EndOfInput);
+    QuizVariantPlan plan;
+    ASSERT_TRUE(PlanQuizVariant(static_cast<QuizVariant>(item - 4), plan));
+    const std::string title = QuizVariantTitle(static_cast<QuizVariant>(item - 4), plan);
+    EXPECT_EQ(TextAt(3, 2, static_cast<int>(title.size()) + 1), title + " ");
   }
 }
 
