@@ -26,16 +26,16 @@ bool NeedsStress(const PhraseChoice& choice) {
 void RunPhraseConstructionSection() {
   DrawPhraseConstructionScreen();
   SaveScreen(SectionSnapshot);
-  const PhraseFormRows& rows = ConstructionFormRows;
-  for (Word verb = ReadVerbForSection(3); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(3)) {
+  const PhraseFormCells& form = ConstructionForm;
+  for (Word verb = ReadVerbForSection(form.verb); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(form.verb)) {
     PhraseChoice choice;
-    choice.aspect = AskAspect(rows);
+    choice.aspect = AskAspect(form);
     choice.tense = AskTense();
     if (choice.tense == Tense::Modal) choice.modal = AskModal();
-    choice.active = AskVoice(rows);
-    choice.negated = AskNegation(rows);
-    choice.pronoun = AskPronoun(rows);
-    choice.separablePart = AskSeparablePart(rows);
+    choice.active = AskVoice(form);
+    choice.negated = AskNegation(form);
+    choice.pronoun = AskPronoun(form);
+    choice.separablePart = AskSeparablePart(form);
     if (NeedsStress(choice)) FinalSyllableStressed = DecideFinalStress(verb);
 
     VerbPhrase phrase;

@@ -11,13 +11,14 @@ namespace zentrivo {
 
 namespace {
 
+// Each label on the row of its cell.
 constexpr std::array<PlacedText, 10> ConstructionLabels = {{
-    {4, 3, "VERB STEM"},
-    {4, 5, "ASPECT"},
+    {4, ConstructionForm.verb.row, "VERB STEM"},
+    {4, ConstructionForm.aspect.row, "ASPECT"},
     {4, 7, "TENSE"},
-    {4, 9, "VOICE"},
-    {4, 11, "PRONOUN"},
-    {39, 11, "SEPARABLE PART"},
+    {4, ConstructionForm.voice.row, "VOICE"},
+    {4, ConstructionForm.pronoun.row, "PRONOUN"},
+    {39, ConstructionForm.separablePart.row, "SEPARABLE PART"},
     {4, 16, "P-FORM RULE"},
     {4, 13, "VERB PHRASE RULE"},
     {4, 20, "CONJUGATED VERB PHRASE"},
@@ -25,22 +26,22 @@ constexpr std::array<PlacedText, 10> ConstructionLabels = {{
 }};
 
 constexpr std::array<PlacedText, 9> TensesLabels = {{
-    {4, 4, "VERB STEM"},
-    {4, 6, "ASPECT"},
-    {4, 8, "VOICE"},
-    {4, 10, "PRONOUN"},
+    {4, TensesForm.verb.row, "VERB STEM"},
+    {4, TensesForm.aspect.row, "ASPECT"},
+    {4, TensesForm.voice.row, "VOICE"},
+    {4, TensesForm.pronoun.row, "PRONOUN"},
     {4, 12, "RULE"},
     {4, 18, "CONJUGATED VERB PHRASE"},
-    {4, 20, "PRESENT :"},
-    {4, 21, "PAST    :"},
-    {4, 22, "FUTURE  :"},
+    {4, TensesForm.firstPhraseRow, "PRESENT :"},
+    {4, TensesForm.firstPhraseRow + 1, "PAST    :"},
+    {4, TensesForm.firstPhraseRow + 2, "FUTURE  :"},
 }};
 
 constexpr std::array<PlacedText, 4> TensesSectionLabels = {{
-    {39, 10, "SEPARABLE PART"},
-    {4, 14, "PRESENT :"},
-    {4, 15, "PAST    :"},
-    {4, 16, "FUTURE  :"},
+    {39, TensesForm.separablePart.row, "SEPARABLE PART"},
+    {4, TensesForm.firstRuleRow, "PRESENT :"},
+    {4, TensesForm.firstRuleRow + 1, "PAST    :"},
+    {4, TensesForm.firstRuleRow + 2, "FUTURE  :"},
 }};
 
 // One divider of a form: the primitive and its three arguments, in call

@@ -1,37 +1,60 @@
 #pragma once
 
-// The framed forms of the verb phrase sections and the verb phrase quiz. They
-// only draw: every form leaves the foreground white on the current
-// background, and the callers write the values into the cells.
+// The framed forms of the verb phrase sections and the verb phrase quiz, and
+// their cells. The forms only draw: every form leaves the foreground white on
+// the current background, and the callers write the values into the cells.
+
+#include "sections/section_steps.h"
 
 namespace zentrivo {
 
-// The construction form: one tense at a time, titled on row 1. Cells: verb
-// stem (19, 3), aspect (19, 5), tense (19, 7) with the modal at (34, 7),
-// voice (19, 9) and NEGATED at (36, 9), pronoun (19, 11), separable part
-// (57, 11); the prompt area is rows 3 to 9; the rule pattern goes on row 14,
-// the P-form rule on rows 17 and 18, the phrase on row 22, messages on row 24.
+// The cells the phrase questions answer into on a form, and its prompt area
+// (columns 53 to 78).
+struct PhraseFormCells {
+  FormCell verb;
+  FormCell aspect;
+  FormCell voice;
+  FormCell negated;        // NEGATED, on the voice row
+  FormCell pronoun;
+  FormCell separablePart;  // on the pronoun row
+  int promptFirstRow;      // "Enter Aspect" stands on the first
+  int promptLastRow;
+  int questionRow;         // the first row of the negation, pronoun and separable part prompts
+};
+
+// The construction form's; its tense cell, the modal and the result bands
+// are the construction section's own.
+inline constexpr PhraseFormCells ConstructionForm = {
+    {19, 3, 50}, {19, 5, 50}, {19, 9, 50}, {36, 9, 50}, {19, 11, 35}, {57, 11, 78}, 3, 9, 5};
+
+// The three-tense form's: the questions' cells, then three rule rows and
+// three phrase rows, one a tense (present, past, future), each written from
+// the same column.
+struct TensesFormCells : PhraseFormCells {
+  int firstRuleRow;    // the tenses section's patterns; the quiz's rule area
+  int firstPhraseRow;  // beside "PRESENT :", "PAST    :" and "FUTURE  :"
+  int lineColumn;
+  int lineLastColumn;
+  constexpr FormCell RuleLine(int index) const { return {lineColumn, firstRuleRow + index, lineLastColumn}; }
+  constexpr FormCell PhraseLine(int index) const { return {lineColumn, firstPhraseRow + index, lineLastColumn}; }
+};
+
+inline constexpr TensesFormCells TensesForm = {
+    {{19, 4, 50}, {19, 6, 50}, {19, 8, 50}, {36, 8, 50}, {19, 10, 35}, {57, 10, 78}, 4, 8, 6}, 14, 20, 14, 78};
+
+// The construction form: one tense at a time, titled on row 1; its cells are
+// ConstructionForm's, the tense at (19, 7) with the modal at (34, 7); the
+// rule pattern goes on row 14, the P-form rule on rows 17 and 18, the phrase
+// on row 22, messages on row 24.
 void DrawPhraseConstructionScreen();
 
 // The three-tense form, untitled (rows 1 and 2 stay blank), for a quiz or the
-// tenses section. Cells: verb stem (19, 4), aspect (19, 6), voice (19, 8) with
-// NEGATED at (36, 8), pronoun (19, 10); the prompt area is rows 4 to 8,
-// columns 53 to 78; rule rows 14 to 16 are free; the phrases of the present,
-// past and future go on rows 20, 21 and 22 from column 14, beside the labels
-// "PRESENT :", "PAST    :" and "FUTURE  :"; messages on row 24.
-//
-// How a quiz uses it:
-//   DrawTensesScreen();                       // white on blue afterwards
-//   WriteAt(3, 2, title); WriteAt(55, 4, help) ...
-//   SaveScreen(SectionSnapshot);
-//   for each verb: RestoreScreen(SectionSnapshot); WriteAt(19, 4, verb); ...
-// and reads each answer on row 19 + tense from column 14. WriteInCell from
-// "sections/section_steps.h" keeps a long text off the frame (last column 78).
+// tenses section; its cells are TensesForm's, its rule rows unlabelled;
+// messages go on row 24.
 void DrawTensesScreen();
 
 // DrawTensesScreen with the tenses section's own additions: the pronoun row
-// split by a separable part cell (written at (57, 10)), and the labels of the
-// three rule rows 14 to 16 (written from column 14).
+// split by the separable part cell, and the labels of the three rule rows.
 void DrawTensesSectionScreen();
 
 // Blanks columns 53 to 78 of the rows, in the current colours; the divider

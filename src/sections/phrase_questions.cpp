@@ -15,16 +15,16 @@ namespace zentrivo {
 namespace {
 
 constexpr int PromptColumn = 55;
-constexpr int ValueColumn = 19;
-constexpr int NegatedColumn = 36;
-constexpr int SeparablePartColumn = 57;
-constexpr int LeftCellLastColumn = 50;
-constexpr int PronounLastColumn = 35;
-constexpr int RightCellLastColumn = 78;
-constexpr int TenseRow = 7;
+// The construction form's tense cell and the modal after it.
+constexpr FormCell TenseCell = {19, 7, 50};
 constexpr int ModalColumn = 34;
 
-void ClearPrompts(const PhraseFormRows& rows) { ClearPromptArea(rows.promptFirst, rows.promptLast); }
+void ClearPrompts(const PhraseFormCells& form) { ClearPromptArea(form.promptFirstRow, form.promptLastRow); }
+
+// Reads a choice into the cell.
+char ReadChoice(const FormCell& cell, std::string_view accepted, bool upperCase) {
+  return ReadChoiceAnswer(cell.column, cell.row, cell.lastColumn, accepted, upperCase);
+}
 
 // "1  simple" and so on, from row 5 of the prompt area.
 template <std::size_t N>
@@ -39,77 +39,78 @@ void WriteNumberedChoices(const std::array<std::string_view, N>& names) {
 
 }  // namespace
 
-Aspect AskAspect(const PhraseFormRows& rows) {
-  ClearPrompts(rows);
-  WriteAt(59, rows.aspectPrompt, "Enter Aspect");
+Aspect AskAspect(const PhraseFormCells& form) {
+  ClearPrompts(form);
+  WriteAt(59, form.promptFirstRow, "Enter Aspect");
   WriteNumberedChoices(AspectNames);
-  const char digit = ReadChoiceAnswer(ValueColumn, rows.aspect, LeftCellLastColumn, "1234", false);
+  const char digit = ReadChoice(form.aspect, "1234", false);
   const auto aspect = static_cast<Aspect>(digit - '0');
-  WriteAt(ValueColumn, rows.aspect, AspectName(aspect));
-  ClearPrompts(rows);
+  WriteAt(form.aspect.column, form.aspect.row, AspectName(aspect));
+  ClearPrompts(form);
   return aspect;
 }
 
 Tense AskTense() {
   WriteAt(57, 3, "Enter tense");
   WriteNumberedChoices(TenseNames);
-  const char digit = ReadChoiceAnswer(ValueColumn, TenseRow, LeftCellLastColumn, "123", false);
+  const char digit = ReadChoice(TenseCell, "123", false);
   const auto tense = static_cast<Tense>(digit - '0');
-  WriteAt(ValueColumn, TenseRow, TenseName(tense));
-  ClearPrompts(ConstructionFormRows);
+  WriteAt(TenseCell.column, TenseCell.row, TenseName(tense));
+  ClearPrompts(ConstructionForm);
   return tense;
 }
 
 Word AskModal() {
   constexpr int AnswerColumn = ModalColumn + 2;
-  WriteAt(PromptColumn, TenseRow, "Enter modal auxillary");
-  WriteAt(ModalColumn, TenseRow, ": ");
-  Word typed = ReadWordAnswer(AnswerColumn, TenseRow, LeftCellLastColumn);
+  WriteAt(PromptColumn, TenseCell.row, "Enter modal auxillary");
+  WriteAt(ModalColumn, TenseCell.row, ": ");
+  Word typed = ReadWordAnswer(AnswerColumn, TenseCell.row, TenseCell.lastColumn);
   Word modal = NormaliseWord(typed);
   while (!IsModalVerb(modal)) {
     ShowRefusal(modal.str() + " is not a modal verb.  Press Return.");
-    WriteAt(PromptColumn, TenseRow, "Enter modal auxillary");
-    EraseAnswer(ModalColumn, TenseRow, 2 + typed.size());
-    WriteAt(ModalColumn, TenseRow, ": ");
-    typed = ReadWordAnswer(AnswerColumn, TenseRow, LeftCellLastColumn);
+    WriteAt(PromptColumn, TenseCell.row, "Enter modal auxillary");
+    EraseAnswer(ModalColumn, TenseCell.row, 2 + typed.size());
+    WriteAt(ModalColumn, TenseCell.row, ": ");
+    typed = ReadWordAnswer(AnswerColumn, TenseCell.row, TenseCell.lastColumn);
     modal = NormaliseWord(typed);
   }
-  ClearPrompts(ConstructionFormRows);
+  ClearPrompts(ConstructionForm);
   return modal;
 }
 
-Voice AskVoice(const PhraseFormRows& rows) {
+Voice AskVoice(const PhraseFormCells& form) {
   WriteAt(PromptColumn, 5, "Enter voice");
   WriteAt(PromptColumn, 7, "(A)ctive or (P)assive");
-  const bool active = ReadChoiceAnswer(ValueColumn, rows.voice, LeftCellLastColumn, "AP", true) == 'A';
-  EraseAnswer(ValueColumn, rows.voice, 0);
-  WriteAt(ValueColumn, rows.voice, VoiceName(active));
-  ClearPrompts(rows);
+  const bool active = ReadChoice(form.voice, "AP", true) == 'A';
+  EraseAnswer(form.voice.column, form.voice.row, 0);
+  WriteAt(form.voice.column, form.voice.row, VoiceName(active));
+  ClearPrompts(form);
   return active;
 }
 
-bool AskNegation(const PhraseFormRows& rows) {
-  WriteAt(PromptColumn, rows.questionPrompt, "Negate Phrase? (Y/N)");
-  const bool negated = ReadChoiceAnswer(NegatedColumn, rows.voice, LeftCellLastColumn, "YN", true) == 'Y';
-  EraseAnswer(NegatedColumn, rows.voice, 0);
-  if (negated) WriteAt(NegatedColumn, rows.voice, "NEGATED");
-  ClearPrompts(rows);
+bool AskNegation(const PhraseFormCells& form) {
+  WriteAt(PromptColumn, form.questionRow, "Negate Phrase? (Y/N)");
+  const bool negated = ReadChoice(form.negated, "YN", true) == 'Y';
+  EraseAnswer(form.negated.column, form.negated.row, 0);
+  if (negated) WriteAt(form.negated.column, form.negated.row, "NEGATED");
+  ClearPrompts(form);
   return negated;
 }
 
-Word AskPronoun(const PhraseFormRows& rows) {
-  WriteAt(PromptColumn, rows.questionPrompt, "Enter pronoun");
-  const Word pronoun = ReadWordAnswer(ValueColumn, rows.pronoun, PronounLastColumn);
-  ClearPrompts(rows);
+Word AskPronoun(const PhraseFormCells& form) {
+  WriteAt(PromptColumn, form.questionRow, "Enter pronoun");
+  const Word pronoun = ReadWordAnswer(form.pronoun.column, form.pronoun.row, form.pronoun.lastColumn);
+  ClearPrompts(form);
   return NormaliseWord(pronoun);
 }
 
-Word AskSeparablePart(const PhraseFormRows& rows) {
-  WriteAt(PromptColumn, rows.questionPrompt, "Enter separable part");
-  WriteAt(PromptColumn, rows.questionPrompt + 1, "if any.");
-  WriteAt(PromptColumn, rows.questionPrompt + 2, "Return if none.");
-  const Word part = ReadWordAnswer(SeparablePartColumn, rows.pronoun, RightCellLastColumn);
-  ClearPrompts(rows);
+Word AskSeparablePart(const PhraseFormCells& form) {
+  WriteAt(PromptColumn, form.questionRow, "Enter separable part");
+  WriteAt(PromptColumn, form.questionRow + 1, "if any.");
+  WriteAt(PromptColumn, form.questionRow + 2, "Return if none.");
+  const Word part =
+      ReadWordAnswer(form.separablePart.column, form.separablePart.row, form.separablePart.lastColumn);
+  ClearPrompts(form);
   return part;
 }
 

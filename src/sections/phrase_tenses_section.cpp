@@ -11,33 +11,26 @@
 
 namespace zentrivo {
 
-namespace {
-
-constexpr int LineColumn = 14;
-constexpr int LineLastColumn = 78;
-constexpr int FirstPatternRow = 14;
-constexpr int FirstPhraseRow = 20;
-
-}  // namespace
-
 void RunPhraseTensesSection() {
   DrawTensesSectionScreen();
   SaveScreen(SectionSnapshot);
-  const PhraseFormRows& rows = TensesFormRows;
-  for (Word verb = ReadVerbForSection(4); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(4)) {
+  const TensesFormCells& form = TensesForm;
+  for (Word verb = ReadVerbForSection(form.verb); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(form.verb)) {
     PhraseChoice choice;
-    choice.aspect = AskAspect(rows);
-    choice.active = AskVoice(rows);
-    choice.negated = AskNegation(rows);
-    choice.pronoun = AskPronoun(rows);
+    choice.aspect = AskAspect(form);
+    choice.active = AskVoice(form);
+    choice.negated = AskNegation(form);
+    choice.pronoun = AskPronoun(form);
     // Unlike the construction section, the part is normalised: "Up" is "up".
-    choice.separablePart = NormaliseWord(AskSeparablePart(rows));
+    choice.separablePart = NormaliseWord(AskSeparablePart(form));
     FinalSyllableStressed = DecideFinalStress(verb);
 
     const auto lines = TenseLines(verb, choice);
     for (int t = 0; t < 3; ++t) {
-      WriteInCell(LineColumn, FirstPatternRow + t, lines[static_cast<std::size_t>(t)].pattern, LineLastColumn);
-      WriteInCell(LineColumn, FirstPhraseRow + t, lines[static_cast<std::size_t>(t)].phrase, LineLastColumn);
+      const FormCell rule = form.RuleLine(t);
+      const FormCell phrase = form.PhraseLine(t);
+      WriteInCell(rule.column, rule.row, lines[static_cast<std::size_t>(t)].pattern, rule.lastColumn);
+      WriteInCell(phrase.column, phrase.row, lines[static_cast<std::size_t>(t)].phrase, phrase.lastColumn);
     }
     WriteAt(4, 24, "Press Return");
     PauseForReturn();

@@ -13,8 +13,6 @@ namespace zentrivo {
 namespace {
 
 constexpr std::size_t AnswerBlanks = 13;
-constexpr int VerbColumn = 19;
-constexpr int VerbLastColumn = 50;
 constexpr int MessageColumn = 4;
 constexpr int MessageRow = 24;
 
@@ -107,15 +105,15 @@ void ShowRefusal(std::string_view message) {
 
 bool IsVerbToGoOnWith(const Word& verb) { return verb.size() > 1; }
 
-Word ReadVerbForSection(int verbRow) {
+Word ReadVerbForSection(const FormCell& cell) {
   WriteAt(55, 5, "Enter verb.");
   WriteAt(55, 7, "Return to exit  ");
-  Word typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
+  Word typed = ReadWordAnswer(cell.column, cell.row, cell.lastColumn);
   Word verb = NormaliseWord(typed);
   while (IsModalVerb(verb)) {
     ShowRefusal("Modal verbs not accepted. Press Return.");
-    EraseAnswer(VerbColumn, verbRow, typed.size());
-    typed = ReadWordAnswer(VerbColumn, verbRow, VerbLastColumn);
+    EraseAnswer(cell.column, cell.row, typed.size());
+    typed = ReadWordAnswer(cell.column, cell.row, cell.lastColumn);
     verb = NormaliseWord(typed);
   }
   return verb;

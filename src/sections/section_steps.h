@@ -13,6 +13,13 @@
 
 namespace zentrivo {
 
+// A cell of a form: where its value is written, and the last column inside it.
+struct FormCell {
+  int column;
+  int row;
+  int lastColumn;
+};
+
 // Writes the text at (column, row), cut so that nothing passes lastColumn.
 void WriteInCell(int column, int row, std::string_view text, int lastColumn);
 
@@ -47,9 +54,9 @@ void PauseForReturn();
 void ShowRefusal(std::string_view message);
 
 // The phrase sections' verb prompt: "Enter verb." in the prompt area, the
-// verb read at (19, verbRow) and normalised; a modal verb is refused on row
-// 24 and asked for again. An empty or one-letter result means leave.
-Word ReadVerbForSection(int verbRow);
+// verb read into its cell and normalised; a modal verb is refused on row 24
+// and asked for again. An empty or one-letter result means leave.
+Word ReadVerbForSection(const FormCell& verb);
 
 // A verb list that cannot be used: "File ", its name and the problem on the
 // first line of a cleared screen, until Return.
