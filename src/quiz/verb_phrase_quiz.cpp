@@ -17,14 +17,13 @@ namespace zentrivo {
 
 namespace {
 
-constexpr int AnswerColumn = 14;
-// Inside the frame, whose right side is column 79.
-constexpr int LastAnswerColumn = 78;
+constexpr const TensesFormCells& Form = TensesForm;
 constexpr int PronounCount = static_cast<int>(PronounTable.size());
 
 enum class Reply { Right, Wrong, Quit };
 
-int AnswerRow(Tense tense) { return 19 + static_cast<int>(tense); }
+// The phrase rows, one a tense: present, past, future.
+FormCell AnswerCell(Tense tense) { return Form.PhraseLine(static_cast<int>(tense) - 1); }
 
 // One tense of the verb for the pronoun: the phrase the answer must give,
 // its rule pattern, and the row the answer is read on.
@@ -32,7 +31,7 @@ struct PhraseQuestion {
   VerbPhrase expected;
   std::string_view pattern;
   std::string_view pronoun;  // as drawn, "I" capitalised
-  int row;
+  FormCell answer;
 };
 
 PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, Tense tense,
@@ -49,7 +48,7 @@ PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, T
   BuildVerbPhrase(verb, choice, question.expected, unused);
   question.pattern = PhraseRulePattern(plan.negated, plan.active, plan.aspect, tense);
   question.pronoun = pronoun;
-  question.row = AnswerRow(tense);
+  question.answer = AnswerCell(tense);
   return question;
 }
 
@@ -57,19 +56,19 @@ PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, T
 // look-up) or p (the pattern, which counts as missed).
 std::string ReadPhraseAnswer(const PhraseQuestion& question, bool& missed) {
   for (;;) {
-    EraseReadingLine(AnswerColumn, question.row);
-    MoveCursor(AnswerColumn, question.row);
+    const FormCell& cell = question.answer;
+    EraseReadingLine(cell.column, cell.row);
+    MoveCursor(cell.column, cell.row);
     WriteText(question.pronoun);
     WriteText(" ");
-    const std::string typed =
-        ReadAnswer(CursorColumn(), question.row, static_cast<int>(Phrase::capacity), LastAnswerColumn);
+    const std::string typed = ReadAnswer(CursorColumn(), cell.row, static_cast<int>(Phrase::capacity), cell.lastColumn);
     // Only exactly as typed: "L", or "l" among blanks, is an answer.
     if (typed == "l") {
       StrongVerbLookupDialog();
     } else if (typed == "p") {
       missed = true;
       ClearRuleArea();
-      WriteAt(4, 14, question.pattern);
+      WriteAt(4, Form.firstRuleRow, question.pattern);
     } else {
       return typed;
     }
@@ -95,19 +94,21 @@ Reply Judge(const Phrase& answer, const PhraseQuestion& question) {
 // its row, blinking from where it goes wrong.
 void ShowWrongAnswer(Phrase answer, const PhraseQuestion& question) {
   ClearRuleArea();
-  WriteAt(AnswerColumn, 15, question.pattern);
-  WriteAt(AnswerColumn, 16, question.expected);
+  const FormCell pattern = Form.RuleLine(1);
+  const FormCell expected = Form.RuleLine(2);
+  WriteAt(pattern.column, pattern.row, question.pattern);
+  WriteAt(expected.column, expected.row, question.expected);
   const std::size_t wrongFrom = FindPhraseDifference(answer, question.expected);
   const std::string_view shown = answer.view();
   const std::size_t right = std::min(wrongFrom - 1, shown.size());
-  WriteAt(AnswerColumn, question.row, shown.substr(0, right));
+  WriteAt(question.answer.column, question.answer.row, shown.substr(0, right));
   SetForeground(Blinking(PcColour::Cyan));
   WriteText(shown.substr(right));
   SetForeground(PcColour::Cyan);
   WriteText(" -- incorrect");
   SetForeground(PcColour::White);
   // Whatever of a longer typed line is left beside the verdict goes.
-  const int rest = LastAnswerColumn - CursorColumn() + 1;
+  const int rest = question.answer.lastColumn - CursorColumn() + 1;
   if (rest > 0) WriteText(std::string(static_cast<std::size_t>(rest), ' '));
 }
 
@@ -153,7 +154,7 @@ std::string QuizVariantTitle(QuizVariant variant, const QuizVariantPlan& plan) {
 }
 
 void ClearRuleArea() {
-  for (int row = 14; row <= 16; ++row) WriteAt(4, row, std::string(71, ' '));
+  for (int line = 0; line < 3; ++line) WriteAt(4, Form.firstRuleRow + line, std::string(71, ' '));
 }
 
 void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
@@ -169,13 +170,13 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
   WriteAt(55, 8, "Return to exit");
   SaveScreen(SectionSnapshot);
   RunQuizBatches(list, random, [&](const Word& verb) {
-    WriteAt(19, 4, verb);
-    WriteAt(19, 6, AspectName(plan.aspect));
-    WriteAt(19, 8, plan.active ? "Active" : "Passive");
-    if (plan.negated) WriteAt(36, 8, "NEGATED");
+    WriteAt(Form.verb.column, Form.verb.row, verb);
+    WriteAt(Form.aspect.column, Form.aspect.row, AspectName(plan.aspect));
+    WriteAt(Form.voice.column, Form.voice.row, plan.active ? "Active" : "Passive");
+    if (plan.negated) WriteAt(Form.negated.column, Form.negated.row, "NEGATED");
     // Drawn at every asking, so a verb that comes back may have another.
     const std::string_view pronoun = PronounName(1 + random.Below(PronounCount));
-    WriteAt(19, 10, pronoun);
+    WriteAt(Form.pronoun.column, Form.pronoun.row, pronoun);
     bool missed = false;
     for (int tense = static_cast<int>(plan.firstTense); tense <= static_cast<int>(plan.lastTense); ++tense) {
       if (AskPhrase(verb, pronoun, static_cast<Tense>(tense), plan, missed) == Reply::Quit) return VerbOutcome::Quit;
