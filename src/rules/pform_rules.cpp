@@ -29,8 +29,6 @@ namespace {
 using Verb = RuleVerb;
 using Kind = RulePieceKind;
 using Piece = RulePiece;
-using Condition = RuleCondition;
-using Explanation = RuleExplanation;
 using Row = RuleRow;
 
 void LookUpStrong(Verb& verb) {
@@ -273,7 +271,7 @@ constexpr char P5Name[] = "P5: ";
 template <const auto& rows, const auto& name = NoName, std::size_t row = 0>
 void Apply(const Verb& verb, Word& form, RuleText& explanation) {
   if constexpr (row + 1 < std::size(rows)) {
-    constexpr Condition holds = rows[row].holds;
+    constexpr RuleCondition holds = rows[row].holds;
     if (!holds(verb)) return Apply<rows, name, row + 1>(verb, form, explanation);
   }
   constexpr auto& formPieces = FormOf<rows, row>;

@@ -56,13 +56,13 @@ struct Divider {
 
 // Each column divider comes after the row dividers it ends on, and each row
 // divider that ends on a column divider after it: the later glyph is the
-// junction that stands at the crossing.
+// junction that stands at the crossing. A line of a table is one step: the
+// rows below the upper cells, their column divider, the rows between the
+// cells, then each band's.
 constexpr std::array<Divider, 9> ConstructionDividers = {{
     {DrawDoubleDivider, 2, 10, 79},
     {DrawColumnDivider, 51, 2, 10},
-    {DrawDoubleDivider, 2, 4, 51},
-    {DrawDoubleDivider, 2, 6, 51},
-    {DrawDoubleDivider, 2, 8, 51},
+    {DrawDoubleDivider, 2, 4, 51}, {DrawDoubleDivider, 2, 6, 51}, {DrawDoubleDivider, 2, 8, 51},
     {DrawDoubleDivider, 2, 12, 79},
     {DrawColumnDivider, 36, 10, 12},
     {DrawDoubleDivider, 2, 15, 79},
@@ -72,8 +72,7 @@ constexpr std::array<Divider, 9> ConstructionDividers = {{
 constexpr std::array<Divider, 8> TensesDividers = {{
     {DrawDoubleDivider, 2, 9, 79},
     {DrawColumnDivider, 51, 3, 9},
-    {DrawDoubleDivider, 2, 5, 51},
-    {DrawDoubleDivider, 2, 7, 51},
+    {DrawDoubleDivider, 2, 5, 51}, {DrawDoubleDivider, 2, 7, 51},
     {DrawDoubleDivider, 2, 11, 79},
     {DrawSingleDivider, 2, 13, 79},
     {DrawDoubleDivider, 2, 17, 79},
