@@ -32,7 +32,7 @@ void RunPhraseConstructionSection() {
     choice.aspect = AskAspect(rows);
     choice.tense = AskTense();
     if (choice.tense == Tense::Modal) choice.modal = AskModal();
-    choice.active = AskVoice(rows);
+    choice.active = AskVoice(rows, verb);
     choice.negated = AskNegation(rows);
     choice.pronoun = AskPronoun(rows);
     choice.separablePart = AskSeparablePart(rows);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "phrase/verb_phrase.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "sections/phrase_panels.h"
@@ -78,10 +79,14 @@ Word AskModal() {
   return modal;
 }
 
-Voice AskVoice(const PhraseFormRows& rows) {
+Voice AskVoice(const PhraseFormRows& rows, const Word& verb) {
   WriteAt(PromptColumn, 5, "Enter voice");
   WriteAt(PromptColumn, 7, "(A)ctive or (P)assive");
-  const bool active = ReadChoiceAnswer(ValueColumn, rows.voice, "AP", true) == 'A';
+  bool active = ReadChoiceAnswer(ValueColumn, rows.voice, "AP", true) == 'A';
+  while (!active && !HasPassiveVoice(verb)) {
+    ShowRefusal("Be has no passive voice. Press Return.");
+    active = ReadChoiceAnswer(ValueColumn, rows.voice, "AP", true) == 'A';
+  }
   EraseAnswer(ValueColumn, rows.voice, 0);
   WriteAt(ValueColumn, rows.voice, VoiceName(active));
   ClearPrompts(rows);

@@ -29,8 +29,9 @@ Aspect AskAspect(const PhraseFormRows& rows);
 Tense AskTense();
 // The construction form's modal, after ": " on row 7, asked until it is one.
 Word AskModal();
-// True for active.
-Voice AskVoice(const PhraseFormRows& rows);
+// True for active. The passive of a verb that has none is refused on row
+// 24, and the voice asked again.
+Voice AskVoice(const PhraseFormRows& rows, const Word& verb);
 bool AskNegation(const PhraseFormRows& rows);
 // Normalised.
 Word AskPronoun(const PhraseFormRows& rows);

@@ -27,7 +27,7 @@ void RunPhraseTensesSection() {
   for (Word verb = ReadVerbForSection(4); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(4)) {
     PhraseChoice choice;
     choice.aspect = AskAspect(rows);
-    choice.active = AskVoice(rows);
+    choice.active = AskVoice(rows, verb);
     choice.negated = AskNegation(rows);
     choice.pronoun = AskPronoun(rows);
     // Unlike the construction section, the part is normalised: "Up" is "up".
