@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/bounded_string.h"
 #include "formats/counted_field.h"
@@ -21,5 +22,11 @@ using QuizVerbRecord = std::array<std::uint8_t, QuizVerbRecordSize>;
 Word DecodeQuizVerbRecord(const QuizVerbRecord& record);
 // Unused character bytes are written as zeros.
 QuizVerbRecord EncodeQuizVerbRecord(const Word& word);
+
+// Whether a quiz can ask the entry: letters a to z and at most one stress
+// marker '*', not in first place. Whatever else an entry holds (a capital, a
+// blank, a digit, a leading or second '*', or no letter at all) stays in the
+// forms derived from it but never in a typed answer, so no answer is right.
+bool IsAnswerableQuizEntry(std::string_view entry);
 
 }  // namespace zentrivo

@@ -26,6 +26,15 @@ enum class Reply { Right, Wrong, Quit };
 
 int AnswerRow(Tense tense) { return 19 + static_cast<int>(tense); }
 
+// A passive variant never draws a verb without a passive ("it is been").
+bool CanAskInThePassive(std::string_view entry) {
+  Word verb;
+  for (const char c : entry) {
+    if (c != '*') verb += c;
+  }
+  return IsAnswerableQuizEntry(entry) && HasPassiveVoice(verb);
+}
+
 // One tense of the verb for the pronoun: asks until the answer is neither l
 // nor p, and judges it.
 Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const QuizVariantPlan& plan,
@@ -127,6 +136,7 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
   QuizVariantPlan plan;
   if (!PlanQuizVariant(variant, plan)) return;
   QuizVerbList list;
+  if (!plan.active) list.canAsk = CanAskInThePassive;
   if (!OpenQuizVerbList(list)) return;
   DrawTensesScreen();
   WriteAt(3, 2, QuizVariantTitle(variant, plan));
