@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Times `zentrivo-verbs forms` over 100,000 lines and prints the figure, then
-# its peak memory on that input and on ten times as much.
-#   bench/verbs_tool_throughput.sh [BUILD_DIR] [LINES]
+# Times `zentrivo-verbs forms` beside an awk one-liner that reads the same
+# lines and prints a line of seven fields for each, at 10,000, 100,000 and
+# 1,000,000 lines (or the counts given), and prints both and their ratio;
+# then the tool's peak memory on the largest input and on ten times as much.
+#   bench/verbs_tool_throughput.sh [BUILD_DIR] [LINES...]
 # BUILD_DIR defaults to build; the strong list is BUILD_DIR/run/sverbs.dat.
 # The lines are the quiz verb list, over and over, with every fourth verb
-# typed with a stress answer instead.
+# typed with a stress answer instead. ZENTRIVO_VERBS names another tool
+# (say, one built from another commit) to time with the same lists.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build}
-lines=${2:-100000}
-tool=$build/tools/zentrivo-verbs
+shift $(( $# > 0 ? 1 : 0 ))
+counts=("$@")
+if (( ${#counts[@]} == 0 )); then counts=(10000 100000 1000000); fi
+tool=${ZENTRIVO_VERBS:-$build/tools/zentrivo-verbs}
 strong=$build/run/sverbs.dat
 quiz=$root/data/averbs.txt
+runs=5
 
 for needed in "$tool" "$strong" "$quiz"; do
   if [[ ! -r $needed ]]; then
@@ -25,35 +31,52 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$quiz" |
-  awk -v lines="$lines" '
-    { verbs[n++] = $1 }
-    END {
-      if (n == 0) exit 1
-      for (i = 0; i < lines; i++) {
-        verb = verbs[i % n]
-        if (i % 4 == 3) { gsub(/\*/, "", verb); print verb "\t" (i % 8 == 3 ? "Y" : "N") }
-        else print verb
-      }
-    }' >"$work/in.txt"
+make_input() {
+  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$quiz" |
+    awk -v lines="$1" '
+      { verbs[n++] = $1 }
+      END {
+        if (n == 0) exit 1
+        for (i = 0; i < lines; i++) {
+          verb = verbs[i % n]
+          if (i % 4 == 3) { gsub(/\*/, "", verb); print verb "\t" (i % 8 == 3 ? "Y" : "N") }
+          else print verb
+        }
+      }'
+}
 
-best=
-for run in 1 2 3; do
-  start=$(date +%s%N)
-  "$tool" forms --sverbs "$strong" <"$work/in.txt" >"$work/out.txt"
-  end=$(date +%s%N)
-  elapsed=$(( (end - start) / 1000 ))  # microseconds
-  if [[ -z $best || $elapsed -lt $best ]]; then best=$elapsed; fi
+# The best of $runs wall times of a command, in microseconds.
+best_of() {
+  local best= start end elapsed
+  for ((run = 0; run < runs; run++)); do
+    start=$(date +%s%N)
+    "$@" <"$work/in.txt" >"$work/out.txt"
+    end=$(date +%s%N)
+    elapsed=$(( (end - start) / 1000 ))
+    if [[ -z $best || $elapsed -lt $best ]]; then best=$elapsed; fi
+  done
+  echo "$best"
+}
+
+# What awk does for a line: read it, print the verb and six forms of it.
+awk_forms() {
+  awk -F '\t' '{ v = $1; print v "\t" v "\t" v "\t" v "s\t" v "ing\t" v "ed\t" v "ed" }'
+}
+
+echo "best of $runs runs, wall time; ratio = zentrivo-verbs forms / awk"
+for lines in "${counts[@]}"; do
+  make_input "$lines" >"$work/in.txt"
+  tool_us=$(best_of "$tool" forms --sverbs "$strong")
+  written=$(wc -l <"$work/out.txt")
+  awk_us=$(best_of awk_forms)
+  awk -v lines="$lines" -v written="$written" -v t="$tool_us" -v a="$awk_us" 'BEGIN {
+    printf "%8d lines in, %8d out: zentrivo-verbs %8.4f s (%9.0f lines/s), awk %8.4f s, ratio %.2f\n",
+           lines, written, t / 1e6, lines / (t / 1e6), a / 1e6, t / a
+  }'
 done
 
-written=$(wc -l <"$work/out.txt")
-awk -v us="$best" -v lines="$lines" -v written="$written" 'BEGIN {
-  printf "zentrivo-verbs forms: %d lines in, %d lines out, best of 3: %.3f s (%.0f lines/s)\n",
-         lines, written, us / 1e6, lines / (us / 1e6)
-}'
-
-# Memory: the peak resident size with the input above, and with ten times
-# as much; a tool that streams uses the same for both.
+# Memory: the peak resident size with the largest input above, and with ten
+# times as much; a tool that streams uses the same for both.
 for copies in 1 10; do
   python3 - "$tool" "$strong" "$work/in.txt" "$copies" <<'PY'
 import resource, subprocess, sys
