@@ -5,9 +5,11 @@
 // failed run never leaves half a list behind.
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,9 +46,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Pack(int argc, char** argv) {
   if (argc != 4) return Usage();
   const std::string kind = argv[1];
   const std::string source = argv[2];
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (kind == "strong") {
     std::vector<StrongVerbLine> verbs;
-    if (!ReadStrongVerbText(source, verbs, problems)) {
-      std::cerr << "zentrivo-pack: cannot read " << source << "\n";
+    if (const ListText read = ReadStrongVerbText(source, verbs, problems); read != ListText::Read) {
+      std::cerr << "zentrivo-pack: " << ListTextProblem(read, source, "strong verb") << "\n";
       return 1;
     }
     for (const auto& line : verbs) {
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
     }
   } else if (kind == "quiz") {
     std::vector<QuizVerbLine> verbs;
-    if (!ReadQuizVerbText(source, verbs, problems)) {
-      std::cerr << "zentrivo-pack: cannot read " << source << "\n";
+    if (const ListText read = ReadQuizVerbText(source, verbs, problems); read != ListText::Read) {
+      std::cerr << "zentrivo-pack: " << ListTextProblem(read, source, "quiz verb") << "\n";
       return 1;
     }
     for (const auto& line : verbs) {
@@ -82,4 +82,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   return WriteWhole(target, bytes) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory or any other failure: one line and status 1, never an abort.
+  try {
+    return Pack(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zentrivo-pack: out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << "zentrivo-pack: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "zentrivo-pack: an unexpected failure\n";
+  }
+  return 1;
 }

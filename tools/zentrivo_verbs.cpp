@@ -3,7 +3,9 @@
 // malformed input line, 2 for bad usage.
 
 #include <array>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,9 +77,7 @@ void PrintHelp() {
                "or malformed input line, 2 bad usage.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.empty()) return BadUsage("missing subcommand");
   const std::string_view name = arguments[0];
@@ -103,4 +103,20 @@ int main(int argc, char** argv) {
     return subcommand.run(rest);
   }
   return BadUsage("unknown subcommand " + std::string(name));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Out of memory or any other failure: one line and status 1, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zentrivo-verbs: out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << "zentrivo-verbs: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "zentrivo-verbs: an unexpected failure\n";
+  }
+  return ExitDataError;
 }

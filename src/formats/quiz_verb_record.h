@@ -18,6 +18,9 @@ constexpr std::size_t QuizVerbRecordSize = CountedFieldSize;
 
 using QuizVerbRecord = std::array<std::uint8_t, QuizVerbRecordSize>;
 
+// A record count is a 16-bit number; a longer list is refused, not wrapped.
+constexpr std::uintmax_t MaxQuizVerbRecords = 65535;
+
 // A length byte above 15 reads as 15.
 Word DecodeQuizVerbRecord(const QuizVerbRecord& record);
 // Unused character bytes are written as zeros.

@@ -19,8 +19,6 @@
 namespace zentrivo {
 
 constexpr int QuizBatchSize = 5;
-// A record count is a 16-bit number; a longer list is refused, not wrapped.
-constexpr std::uintmax_t MaxQuizVerbRecords = 65535;
 
 // "averbs.dat" open for reading, its number of whole records, and which of
 // them the quiz asks.
