@@ -511,6 +511,63 @@ TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
   }
 }
 
+TEST_F(VerbsToolTest, CheckRefusesAListPastItsBoundsWithAMessageEvenWithLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  {
+    // One strong verb more than the tutor reads, each of its own stem.
+    std::ofstream strong(folder_ / "many_strong.txt");
+    for (int i = 0; i <= 100000; ++i) {
+      std::string stem;
+      for (int n = i; stem.size() < 4; n /= 26) stem += static_cast<char>('a' + n % 26);
+      strong << stem << " x y\n";
+    }
+    std::ofstream quiz(folder_ / "many_quiz.txt");
+    for (int i = 0; i <= 65535; ++i) quiz << "walk\n";
+    std::ofstream(folder_ / "strong.txt") << "go went gone\n";
+    std::ofstream(folder_ / "quiz.txt") << "walk\n";
+  }
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"check many_strong.txt quiz.txt", "many_strong.txt holds more than 100000 verbs"},
+      {"check strong.txt many_quiz.txt", "many_quiz.txt holds more than 65535 verbs"},
+      {"check /dev/urandom quiz.txt", "cannot read the strong verb list /dev/urandom"},
+      {"check strong.txt /dev/urandom", "cannot read the quiz verb list /dev/urandom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = "cd '" + folder_.string() + "' && ulimit -v 200000 && '" ZENTRIVO_VERBS_TOOL "' " +
+                                c.arguments + " > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    const std::string err = ReadFile(folder_ / "err.txt");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw << " " << err;
+    EXPECT_EQ(Lines(err).size(), 1u) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+TEST_F(VerbsToolTest, ThePackToolRefusesEveryQuizEntryTheTutorCouldNotUse) {
+  std::ofstream(folder_ / "quiz.txt") << "walk\n*stop\nWalk\noc*cur*\nw4lk\nstop\n";
+  const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_PACK_TOOL "' quiz quiz.txt averbs.dat 2> err.txt";
+  const int raw = std::system(command.c_str());
+  const std::string err = ReadFile(folder_ / "err.txt");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
+  const std::vector<std::string> errors = Lines(err);
+  ASSERT_EQ(errors.size(), 4u) << err;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    EXPECT_TRUE(errors[i].starts_with("quiz.txt:" + std::to_string(i + 2) + ": ")) << errors[i];
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "averbs.dat")) << "nothing is written";
+
+  std::ofstream(folder_ / "quiz.txt") << "walk\nstop\n";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder_ / "err.txt");
+  EXPECT_EQ(fs::file_size(folder_ / "averbs.dat"), 32u);
+}
+
 TEST_F(VerbsToolTest, CheckReportsItsReadErrorOnStandardErrorAndAnEmptyList) {
   std::ofstream(folder_ / "empty.txt") << "";
   const ToolRun unreadable = Run("check missing.txt empty.txt");
