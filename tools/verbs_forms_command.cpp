@@ -115,7 +115,7 @@ class LineReader {
   bool Next(std::string_view& line, bool& tooLong) {
     for (;;) {
       const char* const start = buffer_.data() + begin_;
-      if (const auto* end = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_))) {
+      if (const char* end = FindLineEnd(start, buffer_.data() + end_)) {
         line = std::string_view(start, static_cast<std::size_t>(end - start));
         tooLong = dropping_ || line.size() > MaxLineBytes;
         begin_ += line.size() + 1;
@@ -146,6 +146,14 @@ class LineReader {
   int ReadError() const { return readError_; }
 
  private:
+  // A plain loop: a verb line is a few bytes, too short for memchr to pay.
+  static const char* FindLineEnd(const char* from, const char* to) {
+    for (; from < to; ++from) {
+      if (*from == '\n') return from;
+    }
+    return nullptr;
+  }
+
   void Fill() {
     if (answers_.Pending() && !InputReady()) answers_.Flush();
     for (;;) {
