@@ -5,16 +5,15 @@
 // failed run never leaves half a list behind.
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "formats/quiz_verb_record.h"
 #include "formats/strong_verb_record.h"
+#include "verb_lists/problem_text.h"
 #include "verb_lists/verb_list_text.h"
 
 namespace {
@@ -86,16 +85,4 @@ int Pack(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Out of memory or any other failure: one line and status 1, never an abort.
-  try {
-    return Pack(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "zentrivo-pack: out of memory\n";
-  } catch (const std::exception& error) {
-    std::cerr << "zentrivo-pack: " << error.what() << "\n";
-  } catch (...) {
-    std::cerr << "zentrivo-pack: an unexpected failure\n";
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return RunToolMain("zentrivo-pack", &Pack, argc, argv); }

@@ -3,14 +3,13 @@
 // malformed input line, 2 for bad usage.
 
 #include <array>
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rules/letter_classes.h"
+#include "verb_lists/problem_text.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 
@@ -123,16 +122,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Out of memory or any other failure: one line and status 1, never an abort.
-  try {
-    return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "zentrivo-verbs: out of memory\n";
-  } catch (const std::exception& error) {
-    std::cerr << "zentrivo-verbs: " << error.what() << "\n";
-  } catch (...) {
-    std::cerr << "zentrivo-verbs: an unexpected failure\n";
-  }
-  return ExitDataError;
-}
+int main(int argc, char** argv) { return RunToolMain("zentrivo-verbs", &Run, argc, argv); }

@@ -357,28 +357,6 @@ TEST_F(VerbsToolTest, PhraseAndFormsTakeTheSameVerbs) {
   }
 }
 
-TEST_F(VerbsToolTest, PhraseAndTensesReadThePartOfVerbAsMenuItemOneDoes) {
-  struct Case {
-    std::string arguments;
-    std::vector<std::string> lines;
-  };
-  const Case cases[] = {
-      {"phrase 'give up' --pronoun he", {"he gives up", "(pronoun) (P1 or P2) (separable part)"}},
-      {"phrase 'Give Up' --aspect perfect", {"I have given Up", "(pronoun) [HAVE] (P5) (separable part)"}},
-      {"phrase WALK --pronoun she", {"she walks", "(pronoun) (P1 or P2)"}},
-      {"tenses 'give Up' --pronoun we",
-       {"present  we give up        (pronoun) (P1 or P2) (separable part)",
-        "past     we gave up        (pronoun) (P4) (separable part)",
-        "future   we will give up   (pronoun) (modal) (P1) (separable part)"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const ToolRun run = Run(c.arguments);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Lines(run.out), c.lines);
-  }
-}
-
 TEST_F(VerbsToolTest, ThePassiveOfBeIsRefused) {
   for (const char* arguments : {"phrase be --passive", "phrase Be --passive --aspect 2 --pronoun it",
                                 "tenses be --passive --pronoun it"}) {
@@ -550,6 +528,28 @@ TEST_F(VerbsToolTest, CheckRefusesAListPastItsBoundsWithAMessageEvenWithLittleMe
   }
 }
 
+TEST_F(VerbsToolTest, RunningOutOfMemoryEndsWithOneMessageAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // The most strong verbs a list may hold take some 27 MB of tree: more
+  // than the limit leaves, once the tool itself is in.
+  std::vector<StrongVerb> many;
+  for (int i = 0; i < 100000; ++i) {
+    std::string stem;
+    for (int n = i; stem.size() < 4; n /= 26) stem += static_cast<char>('a' + n % 26);
+    many.push_back({Word(stem), "x", "y"});
+  }
+  WriteStrongList(folder_ / "many.dat", many);
+  std::ofstream(folder_ / "in.txt") << "walk\n";
+  const std::string command = "cd '" + folder_.string() + "' && ulimit -v 16000 && '" ZENTRIVO_VERBS_TOOL
+                              "' forms --sverbs many.dat < in.txt > out.txt 2> err.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  EXPECT_EQ(ReadFile(folder_ / "err.txt"), "zentrivo-verbs: out of memory\n");
+  EXPECT_EQ(ReadFile(folder_ / "out.txt"), "");
+}
+
 TEST_F(VerbsToolTest, ThePackToolRefusesEveryQuizEntryTheTutorCouldNotUse) {
   std::ofstream(folder_ / "quiz.txt") << "walk\n*stop\nWalk\noc*cur*\nw4lk\nstop\n";
   const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_PACK_TOOL "' quiz quiz.txt averbs.dat 2> err.txt";
@@ -603,6 +603,10 @@ TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
       // The stress matters only to P3, P4 and P5, and the rules settle "stop".
       {"visit --pronoun it", "it visits", "(pronoun) (P1 or P2)"},
       {"stop --aspect 2 --pronoun we", "we are stopping", "(pronoun) [BE] (P3)"},
+      // The verb read as menu item 1 reads it: the part after the first blank.
+      {"'give up' --pronoun he", "he gives up", "(pronoun) (P1 or P2) (separable part)"},
+      {"'Give Up' --aspect perfect", "I have given Up", "(pronoun) [HAVE] (P5) (separable part)"},
+      {"WALK --pronoun she", "she walks", "(pronoun) (P1 or P2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("phrase " + c.arguments);
@@ -792,6 +796,10 @@ TEST_F(VerbsToolTest, TensesPrintsThePhraseInEachTenseWithItsPattern) {
        {"present  it is visited        (pronoun) [BE] (P5)",
         "past     it was visited       (pronoun) [past tense of BE] (P5)",
         "future   it will be visited   (pronoun) (modal) (infinitive of BE) (P5)"}},
+      {"tenses 'give Up' --pronoun we",
+       {"present  we give up        (pronoun) (P1 or P2) (separable part)",
+        "past     we gave up        (pronoun) (P4) (separable part)",
+        "future   we will give up   (pronoun) (modal) (P1) (separable part)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
