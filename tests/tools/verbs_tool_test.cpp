@@ -490,8 +490,12 @@ TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
 }
 
 TEST_F(VerbsToolTest, CheckRefusesAListPastItsBoundsWithAMessageEvenWithLittleMemory) {
+  // AddressSanitizer reserves more address space than the limit allows: there
+  // the bounds are checked without it.
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 200000 && ";
 #endif
   {
     // One strong verb more than the tutor reads, each of its own stem.
@@ -518,7 +522,7 @@ TEST_F(VerbsToolTest, CheckRefusesAListPastItsBoundsWithAMessageEvenWithLittleMe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const std::string command = "cd '" + folder_.string() + "' && ulimit -v 200000 && '" ZENTRIVO_VERBS_TOOL "' " +
+    const std::string command = "cd '" + folder_.string() + "' && " + limit + "'" ZENTRIVO_VERBS_TOOL "' " +
                                 c.arguments + " > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     const std::string err = ReadFile(folder_ / "err.txt");
