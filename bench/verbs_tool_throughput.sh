@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Times `zentrivo-verbs forms` over 100,000 lines and prints the figure, then
-# its peak memory on that input and on ten times as much.
-#   bench/verbs_tool_throughput.sh [BUILD_DIR] [LINES]
+# Times `zentrivo-verbs forms` beside an awk one-liner that reads the same
+# lines and prints a line of seven fields for each, at 10,000, 100,000 and
+# 1,000,000 lines (or the counts given), and prints both and their ratio;
+# then the tool's peak memory on the largest input and on ten times as much.
+#   bench/verbs_tool_throughput.sh [BUILD_DIR] [LINES...]
 # BUILD_DIR defaults to build; the strong list is BUILD_DIR/run/sverbs.dat.
 # The lines are the quiz verb list, over and over, with every fourth verb
-# typed with a stress answer instead.
+# typed with a stress answer instead. ZENTRIVO_VERBS names another tool
+# (say, one built from another commit) to time with the same lists.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build}
-lines=${2:-100000}
-tool=$build/tools/zentrivo-verbs
+shift $(( $# > 0 ? 1 : 0 ))
+counts=("$@")
+if (( ${#counts[@]} == 0 )); then counts=(10000 100000 1000000); fi
+tool=${ZENTRIVO_VERBS:-$build/tools/zentrivo-verbs}
 strong=$build/run/sverbs.dat
 quiz=$root/data/averbs.txt
+runs=11
 
 for needed in "$tool" "$strong" "$quiz"; do
   if [[ ! -r $needed ]]; then
@@ -25,48 +31,65 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$quiz" |
-  awk -v lines="$lines" '
-    { verbs[n++] = $1 }
-    END {
-      if (n == 0) exit 1
-      for (i = 0; i < lines; i++) {
-        verb = verbs[i % n]
-        if (i % 4 == 3) { gsub(/\*/, "", verb); print verb "\t" (i % 8 == 3 ? "Y" : "N") }
-        else print verb
-      }
-    }' >"$work/in.txt"
+make_input() {
+  grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$quiz" |
+    awk -v lines="$1" '
+      { verbs[n++] = $1 }
+      END {
+        if (n == 0) exit 1
+        for (i = 0; i < lines; i++) {
+          verb = verbs[i % n]
+          if (i % 4 == 3) { gsub(/\*/, "", verb); print verb "\t" (i % 8 == 3 ? "Y" : "N") }
+          else print verb
+        }
+      }'
+}
 
-best=
-for run in 1 2 3; do
-  start=$(date +%s%N)
-  "$tool" forms --sverbs "$strong" <"$work/in.txt" >"$work/out.txt"
-  end=$(date +%s%N)
-  elapsed=$(( (end - start) / 1000 ))  # microseconds
-  if [[ -z $best || $elapsed -lt $best ]]; then best=$elapsed; fi
-done
-
-written=$(wc -l <"$work/out.txt")
-awk -v us="$best" -v lines="$lines" -v written="$written" 'BEGIN {
-  printf "zentrivo-verbs forms: %d lines in, %d lines out, best of 3: %.3f s (%.0f lines/s)\n",
-         lines, written, us / 1e6, lines / (us / 1e6)
-}'
-
-# Memory: the peak resident size with the input above, and with ten times
-# as much; a tool that streams uses the same for both.
-for copies in 1 10; do
-  python3 - "$tool" "$strong" "$work/in.txt" "$copies" <<'PY'
-import resource, subprocess, sys
-tool, strong, path, copies = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-with open(path, "rb") as f:
-    data = f.read()
-proc = subprocess.Popen([tool, "forms", "--sverbs", strong], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-for _ in range(copies):
-    proc.stdin.write(data)
-proc.stdin.close()
-proc.wait()
-peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-lines = copies * data.count(b"\n")
-print(f"zentrivo-verbs forms: {lines} lines in, peak resident size {peak} KiB")
+# Runs each command $runs times on the same input and prints the best wall
+# time and the best processor time (user and system) of each, and their
+# ratios to awk's; the first command is awk.
+time_both() {
+  python3 - "$runs" "$work/in.txt" "$work/out.txt" "$@" <<'PY'
+import os, subprocess, sys, time
+runs, source, sink, awk_program, tool, strong = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+def best(command):
+    wall = cpu = float("inf")
+    for _ in range(runs):
+        with open(source, "rb") as given, open(sink, "wb") as taken:
+            start = time.perf_counter()
+            child = subprocess.Popen(command, stdin=given, stdout=taken)
+            _, _, usage = os.wait4(child.pid, 0)
+            wall = min(wall, time.perf_counter() - start)
+            cpu = min(cpu, usage.ru_utime + usage.ru_stime)
+    return wall, cpu
+awk_wall, awk_cpu = best(["awk", "-F", "\t", awk_program])
+tool_wall, tool_cpu = best([tool, "forms", "--sverbs", strong])
+lines = sum(1 for _ in open(source, "rb"))
+written = sum(1 for _ in open(sink, "rb"))
+print(f"{lines:8d} lines in, {written:8d} out: zentrivo-verbs {tool_wall * 1e3:8.2f} ms wall, "
+      f"{tool_cpu * 1e3:8.2f} ms cpu; awk {awk_wall * 1e3:8.2f} ms wall, {awk_cpu * 1e3:8.2f} ms cpu; "
+      f"ratio {tool_wall / awk_wall:.2f} wall, {tool_cpu / awk_cpu:.2f} cpu")
 PY
+}
+
+# What awk does for a line: read it, print the verb and six forms of it.
+awk_program='{ v = $1; print v "\t" v "\t" v "\t" v "s\t" v "ing\t" v "ed\t" v "ed" }'
+
+echo "best of $runs runs each; ratio = zentrivo-verbs forms / awk (mawk or whichever awk is first on PATH)"
+for lines in "${counts[@]}"; do
+  make_input "$lines" >"$work/in.txt"
+  time_both "$awk_program" "$tool" "$strong"
 done
+
+# Memory: the peak resident size with the largest input above, and with ten
+# times as much through a pipe; a tool that streams uses the same for both.
+# GNU time measures the tool alone (a Python parent's fork would count its own).
+if [[ -x /usr/bin/time ]]; then
+  for copies in 1 10; do
+    peak=$(for ((i = 0; i < copies; i++)); do cat "$work/in.txt"; done |
+             /usr/bin/time -f '%M' "$tool" forms --sverbs "$strong" 2>&1 >/dev/null | tail -n 1)
+    echo "zentrivo-verbs forms: $(( copies * $(wc -l <"$work/in.txt") )) lines in, peak resident size $peak KiB"
+  done
+else
+  echo "no /usr/bin/time here: peak memory not measured"
+fi

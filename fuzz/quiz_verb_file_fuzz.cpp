@@ -43,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(pwrite(fd, file, fileSize, 0) == static_cast<ssize_t>(fileSize));
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
+  // The words a quiz may ask: only those a typed answer can match.
   std::set<std::string> words;
   for (std::size_t at = 0; at + QuizVerbRecordSize <= fileSize; at += QuizVerbRecordSize) {
     QuizVerbRecord record;
     std::copy_n(file + at, QuizVerbRecordSize, record.begin());
     const Word word = DecodeQuizVerbRecord(record);
     FUZZ_CHECK(word.size() == std::min<std::size_t>(record[0], 15));
-    words.insert(word.str());
+    if (IsAnswerableQuizEntry(word)) words.insert(word.str());
   }
   const std::size_t records = fileSize / QuizVerbRecordSize;
 
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console.keys().TypeLine("");  // the Return a failure waits for
   QuizVerbList list;
   const bool opened = OpenQuizVerbList(path, list);
-  FUZZ_CHECK(opened == (records >= 1 && records <= MaxQuizVerbRecords));
+  FUZZ_CHECK(opened == (!words.empty() && records <= MaxQuizVerbRecords));
   if (!opened) {
     FUZZ_CHECK(console.keys().PendingKeys() == 0);
     FUZZ_CHECK(TextAt(1, 1, 16) == "File averbs.dat ");

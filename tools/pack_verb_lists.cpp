@@ -13,6 +13,7 @@
 
 #include "formats/quiz_verb_record.h"
 #include "formats/strong_verb_record.h"
+#include "verb_lists/problem_text.h"
 #include "verb_lists/verb_list_text.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Pack(int argc, char** argv) {
   if (argc != 4) return Usage();
   const std::string kind = argv[1];
   const std::string source = argv[2];
@@ -56,8 +55,8 @@ int main(int argc, char** argv) {
   std::string bytes;
   if (kind == "strong") {
     std::vector<StrongVerbLine> verbs;
-    if (!ReadStrongVerbText(source, verbs, problems)) {
-      std::cerr << "zentrivo-pack: cannot read " << source << "\n";
+    if (const ListText read = ReadStrongVerbText(source, verbs, problems); read != ListText::Read) {
+      std::cerr << "zentrivo-pack: " << ListTextProblem(read, source, "strong verb") << "\n";
       return 1;
     }
     for (const auto& line : verbs) {
@@ -66,8 +65,8 @@ int main(int argc, char** argv) {
     }
   } else if (kind == "quiz") {
     std::vector<QuizVerbLine> verbs;
-    if (!ReadQuizVerbText(source, verbs, problems)) {
-      std::cerr << "zentrivo-pack: cannot read " << source << "\n";
+    if (const ListText read = ReadQuizVerbText(source, verbs, problems); read != ListText::Read) {
+      std::cerr << "zentrivo-pack: " << ListTextProblem(read, source, "quiz verb") << "\n";
       return 1;
     }
     for (const auto& line : verbs) {
@@ -83,3 +82,7 @@ int main(int argc, char** argv) {
   }
   return WriteWhole(target, bytes) ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunToolMain("zentrivo-pack", &Pack, argc, argv); }

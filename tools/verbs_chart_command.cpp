@@ -70,10 +70,14 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
   }
   if (!entry) return BadUsage("chart needs a VERB");
 
-  // As the P-forms section reads "give up": the part from the first blank on.
-  Word verb;
-  Word separablePart;
-  SplitVerbEntry(*entry, verb, separablePart);
+  // As the P-forms section reads "give up": the part from the first blank
+  // on, kept as typed; a modal verb has its chart too.
+  VerbEntry read;
+  if (const std::string problem = ReadVerbEntry(*entry, EntryReading::Typed, true, read); !problem.empty()) {
+    return BadUsage("the verb " + Quoted(*entry) + ": " + problem);
+  }
+  const Word& verb = read.verb;
+  Word& separablePart = read.separablePart;
   if (separable) {
     if (!separablePart.empty()) return BadUsage("give the separable part in VERB or with --separable, not both");
     if (!separable->empty()) {
@@ -81,8 +85,6 @@ int RunChartCommand(std::span<const std::string_view> arguments) {
       separablePart += *separable;
     }
   }
-  verb = NormaliseWord(verb);
-  if (verb.size() < 2) return BadUsage("the verb " + Quoted(*entry) + " has fewer than two letters");
 
   if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
   if (!DecideStressForTool(verb, stressed)) return ExitBadUsage;

@@ -1,16 +1,14 @@
 // zentrivo-verbs forms: the six P-forms of each verb read from standard input.
 
+#include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
-#include "base/ascii.h"
 #include "formats/list_location.h"
 #include "lexicon/strong_verb_file.h"
 #include "rules/pform_rules.h"
@@ -47,86 +45,121 @@ bool ReadStressLetter(std::string_view field, bool& stressed) {
 // Longer than any verb line a person or a list writes; a longer line is
 // reported, not kept, so memory stays the same whatever the input.
 constexpr std::size_t MaxLineBytes = 1024;
+constexpr std::size_t BlockBytes = std::size_t{1} << 16;
 
-bool HasControlOrHighByte(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte >= 127) return true;
+// The answers, gathered in one block and written with one call: when the
+// block is full, and whenever the input has nothing more ready, so that a
+// pipe gets each answer as its line is read.
+class AnswerWriter {
+ public:
+  // A line of the verb and six forms, each with its part, always fits, and
+  // so does the end of the last word's copy (see Append).
+  static constexpr std::size_t MaxLine = 7 * (2 * Word::capacity + 1) + Word::capacity;
+
+  void Put(const Word& verb, const PForms& forms, const Word& part) {
+    if (size_ + MaxLine > block_.size()) Flush();
+    // Written through a local end, which the compiler keeps in a register.
+    char* end = block_.data() + size_;
+    end = Append(end, verb);
+    end = Append(end, part);
+    for (const Word& form : forms) {
+      *end++ = '\t';
+      end = Append(end, form);
+      end = Append(end, part);
+    }
+    *end++ = '\n';
+    size_ = static_cast<std::size_t>(end - block_.data());
   }
-  return false;
-}
 
-bool HasLetter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return IsAsciiLower(c) || IsAsciiUpper(c); });
-}
+  bool Pending() const { return size_ > 0; }
 
-// A quiz-list entry's one marker stands after its first letter, on a verb
-// where it can mean something: one that ends in a vowel and a doubling
-// consonant, whose last letter the stress doubles.
-bool MarkerIsPlaced(std::string_view entry) {
-  const std::size_t marker = entry.find('*');
-  if (marker == std::string_view::npos) return true;
-  if (marker == 0 || entry.find('*', marker + 1) != std::string_view::npos) return false;
-  std::string word(entry);
-  word.erase(marker, 1);
-  return EndsInVowelAndDoubling(word);
-}
+  // False once a write has failed; Error then tells why.
+  bool Flush() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < size_) {
+      const ssize_t count = write(STDOUT_FILENO, block_.data() + done, size_ - done);
+      if (count > 0) {
+        done += static_cast<std::size_t>(count);
+      } else if (count == 0 || errno != EINTR) {
+        error_ = count == 0 ? EIO : errno;
+      }
+    }
+    size_ = 0;
+    return error_ == 0;
+  }
+  bool Failed() const { return error_ != 0; }
+  int Error() const { return error_; }
 
-// Reads a line at a time from standard input with a fixed buffer, and hands
-// each on as soon as it is complete. Output is flushed before each read, so
-// results come out as their lines go in, and in large blocks when the input
-// is there already.
+ private:
+  // A word's whole storage in one copy of a size known when compiling; only
+  // its length counts, and what lies beyond is written over next.
+  static char* Append(char* end, const Word& word) {
+    std::memcpy(end, word.data(), Word::capacity);
+    return end + word.size();
+  }
+
+  std::array<char, BlockBytes> block_;
+  std::size_t size_ = 0;
+  int error_ = 0;
+};
+
+// Reads standard input a block at a time into a fixed buffer and hands on
+// each line as soon as it is complete. Before it waits for more input it
+// writes the answers so far.
 class LineReader {
  public:
+  explicit LineReader(AnswerWriter& answers) : answers_(answers) {}
+
   // False at the end of the input; then ReadFailed tells whether it broke off.
+  // The line stays valid until the next call.
   bool Next(std::string_view& line, bool& tooLong) {
     for (;;) {
-      const std::size_t end = buffered_.find('\n', scanned_);
-      if (end != std::string::npos) {
-        line = std::string_view(buffered_).substr(begin_, end - begin_);
+      const char* const start = buffer_.data() + begin_;
+      if (const char* end = FindLineEnd(start, buffer_.data() + end_)) {
+        line = std::string_view(start, static_cast<std::size_t>(end - start));
         tooLong = dropping_ || line.size() > MaxLineBytes;
-        Consume(end + 1);
+        begin_ += line.size() + 1;
+        dropping_ = false;
         return true;
       }
-      // The line so far is all that is kept: what was used goes first.
-      buffered_.erase(0, begin_);
-      begin_ = 0;
-      if (buffered_.size() > MaxLineBytes) {
-        // Keep only the start of an overlong line; its end is still to come.
+      if (end_ - begin_ > MaxLineBytes) {
+        // Only that the line is too long is kept; its end is still to come.
         dropping_ = true;
-        buffered_.resize(MaxLineBytes);
+        begin_ = end_;
       }
-      scanned_ = buffered_.size();
       if (atEnd_) {
-        if (buffered_.empty() && !dropping_) return false;
-        line = buffered_;
+        if (begin_ == end_ && !dropping_) return false;
+        line = std::string_view(start, end_ - begin_);
         tooLong = dropping_;
-        Consume(buffered_.size());
+        begin_ = end_;
+        dropping_ = false;
         return true;
       }
+      // The start of an unfinished line moves to the front, then more input.
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
       Fill();
     }
   }
   bool ReadFailed() const { return readError_ != 0; }
   int ReadError() const { return readError_; }
-  bool WriteFailed() const { return writeFailed_; }
 
  private:
-  // The line handed out stays valid until the next call of Next.
-  void Consume(std::size_t end) {
-    begin_ = end;
-    scanned_ = end;
-    dropping_ = false;
+  // A plain loop: a verb line is a few bytes, too short for memchr to pay.
+  static const char* FindLineEnd(const char* from, const char* to) {
+    for (; from < to; ++from) {
+      if (*from == '\n') return from;
+    }
+    return nullptr;
   }
 
   void Fill() {
-    // What is written so far goes out before the wait for more.
-    if (std::fflush(stdout) != 0) writeFailed_ = true;
-    std::array<char, 1 << 16> chunk;
+    if (answers_.Pending() && !InputReady()) answers_.Flush();
     for (;;) {
-      const ssize_t count = read(STDIN_FILENO, chunk.data(), chunk.size());
+      const ssize_t count = read(STDIN_FILENO, buffer_.data() + end_, buffer_.size() - end_);
       if (count > 0) {
-        buffered_.append(chunk.data(), static_cast<std::size_t>(count));
+        end_ += static_cast<std::size_t>(count);
         return;
       }
       if (count < 0 && errno == EINTR) continue;
@@ -136,26 +169,53 @@ class LineReader {
     }
   }
 
-  std::string buffered_;
-  std::size_t begin_ = 0;    // where the next line starts
-  std::size_t scanned_ = 0;  // no line end before this
+  // Whether a read would return at once, with input or at its end.
+  static bool InputReady() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = 0;
+    do {
+      ready = poll(&input, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+  }
+
+  AnswerWriter& answers_;
+  // Room for a whole block beyond the longest line kept.
+  std::array<char, BlockBytes + MaxLineBytes + 1> buffer_;
+  std::size_t begin_ = 0;  // where the next line starts
+  std::size_t end_ = 0;    // the end of what was read
   bool dropping_ = false;
   bool atEnd_ = false;
   int readError_ = 0;
-  bool writeFailed_ = false;
 };
-
-void PutFormsLine(const Word& verb, const PForms& forms) {
-  std::fwrite(verb.data(), 1, verb.size(), stdout);
-  for (const Word& form : forms) {
-    std::putc('\t', stdout);
-    std::fwrite(form.data(), 1, form.size(), stdout);
-  }
-  std::putc('\n', stdout);
-}
 
 void ReportLine(std::size_t lineNumber, std::string_view problem) {
   std::cerr << "zentrivo-verbs: line " << lineNumber << ": " << problem << "\n";
+}
+
+// The verb of one line, and the stress decided for it; empty when taken,
+// else why not.
+std::string ReadFormsLine(std::string_view line, Word& verb, Word& part) {
+  const std::size_t tab = line.find('\t');
+  const std::string_view text = TrimBlanks(line.substr(0, tab));
+  VerbEntry entry;
+  if (tab == std::string_view::npos) {
+    // A quiz-list entry: its marker is read, nothing is asked.
+    std::string problem = ReadVerbEntry(text, EntryReading::QuizListEntry, false, entry);
+    if (!problem.empty()) return problem;
+    FinalSyllableStressed = entry.marked || DecideMarkedFinalStress(entry.verb);
+  } else {
+    // A verb as a student types it, with the answer to the stress question.
+    std::string problem = ReadVerbEntry(text, EntryReading::Typed, false, entry);
+    if (!problem.empty()) return problem;
+    bool stressed = false;
+    if (!ReadStressLetter(TrimBlanks(line.substr(tab + 1)), stressed)) return "expected Y or N after the tab";
+    SetScriptedStressAnswer(stressed);
+    FinalSyllableStressed = DecideFinalStress(entry.verb);
+  }
+  verb = entry.verb;
+  part = entry.separablePart;
+  return {};
 }
 
 }  // namespace
@@ -175,19 +235,16 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
 
   if (!LoadStrongVerbListForTool(strongList)) return ExitDataError;
   InstallScriptedStressAnswer();
-  static std::array<char, 1 << 16> outputBuffer;
-  std::setvbuf(stdout, outputBuffer.data(), _IOFBF, outputBuffer.size());
 
   int status = ExitOk;
   PForms forms;
   PFormRules rules;
-  LineReader reader;
+  AnswerWriter answers;
+  LineReader reader(answers);
   std::string_view rawLine;
   bool tooLong = false;
-  for (std::size_t lineNumber = 1;; ++lineNumber) {
-    const bool more = reader.Next(rawLine, tooLong);
-    if (reader.WriteFailed() || std::ferror(stdout) != 0) return ReportWriteFailure();
-    if (!more) break;
+  for (std::size_t lineNumber = 1; reader.Next(rawLine, tooLong); ++lineNumber) {
+    if (answers.Failed()) break;
     if (tooLong) {
       ReportLine(lineNumber, "longer than " + std::to_string(MaxLineBytes) + " bytes, not a verb");
       status = ExitDataError;
@@ -195,42 +252,19 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
     }
     const std::string_view line = TrimBlanks(rawLine);
     if (line.empty()) continue;
-
-    const std::size_t tab = line.find('\t');
-    const std::string_view entry = TrimBlanks(line.substr(0, tab));
-    std::string_view problem;
-    if (HasControlOrHighByte(entry)) {
-      problem = "a control character or a byte above 127 in the verb";
-    } else if (!HasLetter(entry)) {
-      problem = "no letters, not a verb";
-    } else if (tab == std::string_view::npos && !MarkerIsPlaced(entry)) {
-      problem = "a misplaced '*': one, after the first letter, of a verb ending in a vowel and a doubling consonant";
-    }
-    if (!problem.empty()) {
+    Word verb;
+    Word part;
+    if (const std::string problem = ReadFormsLine(line, verb, part); !problem.empty()) {
       ReportLine(lineNumber, problem);
       status = ExitDataError;
       continue;
     }
-
-    Word verb;
-    if (tab == std::string_view::npos) {
-      // A quiz-list entry: its marker is read and removed, nothing is asked.
-      verb = entry;
-      FinalSyllableStressed = DecideMarkedFinalStress(verb);
-    } else {
-      // A verb as a student types it, with the answer to the stress question.
-      bool stressed = false;
-      if (!ReadStressLetter(TrimBlanks(line.substr(tab + 1)), stressed)) {
-        ReportLine(lineNumber, "expected Y or N after the tab");
-        status = ExitDataError;
-        continue;
-      }
-      verb = NormaliseWord(entry);
-      SetScriptedStressAnswer(stressed);
-      FinalSyllableStressed = DecideFinalStress(verb);
-    }
     DerivePForms(verb, forms, rules);
-    PutFormsLine(verb, forms);
+    answers.Put(verb, forms, part);
+  }
+  if (!answers.Flush()) {
+    errno = answers.Error();
+    return ReportWriteFailure();
   }
   if (reader.ReadFailed()) {
     std::cerr << "zentrivo-verbs: cannot read the input: " << std::strerror(reader.ReadError()) << "\n";

@@ -55,6 +55,7 @@ struct PhraseArguments {
   std::string strongList = FindListFile(StrongVerbFileName);
   PhraseChoice choice;
   Word verb;
+  Word typedPart;  // a separable part given in VERB
   std::optional<bool> stressed;
 };
 
@@ -115,9 +116,20 @@ int ReadPhraseArguments(std::string_view command, std::span<const std::string_vi
   if (stressedFlag) read.stressed = true;
   if (unstressedFlag) read.stressed = false;
 
-  read.verb = NormaliseWord(*verbText);
-  if (read.verb.size() < 2) return BadUsage("the verb " + Quoted(*verbText) + " has fewer than two letters");
-  if (IsModalVerb(read.verb)) return BadUsage("modal verbs are not accepted as the verb");
+  VerbEntry entry;
+  if (const std::string problem = ReadVerbEntry(*verbText, EntryReading::Typed, false, entry); !problem.empty()) {
+    return BadUsage("the verb " + Quoted(*verbText) + ": " + problem);
+  }
+  read.verb = entry.verb;
+  // "give up" as menu item 1 reads it: the part is what follows the first blank.
+  read.typedPart = entry.separablePart.view().substr(std::min<std::size_t>(entry.separablePart.size(), 1));
+  if (!read.typedPart.empty()) {
+    if (separablePart) return BadUsage("give the separable part in VERB or with --separable, not both");
+    separablePart = read.typedPart.view();
+  }
+  if (!choice.active && !HasPassiveVoice(read.verb)) {
+    return BadUsage(Quoted(read.verb) + " has no passive voice");
+  }
   if (choice.tense == Tense::Modal) {
     choice.modal = NormaliseWord(modalText.value_or("will"));
     if (!IsModalVerb(choice.modal)) {

@@ -1,11 +1,15 @@
 #include "verbs_tool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
+#include "base/ascii.h"
 #include "lexicon/strong_verb_file.h"
+#include "phrase/section_texts.h"
+#include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "verb_lists/problem_text.h"
 
@@ -93,6 +97,49 @@ void SetScriptedStressAnswer(std::optional<bool> stressed) {
 }
 
 bool ScriptedStressAnswerWasMissing() { return answerMissing; }
+
+namespace {
+
+bool HasControlOrHighByte(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127) return true;
+  }
+  return false;
+}
+
+// One '*', behind a letter, on a verb whose last letter the stress doubles.
+bool MarkerIsPlaced(std::string_view text, const Word& verb) {
+  const std::size_t marker = text.find('*');
+  if (text.find('*', marker + 1) != std::string_view::npos) return false;
+  const std::string_view before = text.substr(0, marker);
+  const bool afterALetter = std::any_of(before.begin(), before.end(),
+                                        [](char c) { return IsAsciiLower(c) || IsAsciiUpper(c); });
+  return afterALetter && EndsInVowelAndDoubling(verb);
+}
+
+}  // namespace
+
+std::string ReadVerbEntry(std::string_view text, EntryReading reading, bool modalTaken, VerbEntry& entry) {
+  if (HasControlOrHighByte(text)) return "a control character or a byte above 127 in the verb";
+  if (text.size() > Word::capacity) {
+    return "longer than " + std::to_string(Word::capacity) + " characters, more than the tutor keeps of a typed verb";
+  }
+  Word typedVerb;
+  SplitVerbEntry(text, typedVerb, entry.separablePart);
+  entry.verb = NormaliseWord(typedVerb);
+  entry.marked = false;
+  if (entry.verb.empty()) return "no letters in the verb, not a verb";
+  if (reading == EntryReading::QuizListEntry && typedVerb.view().find('*') != std::string_view::npos) {
+    if (!MarkerIsPlaced(typedVerb, entry.verb)) {
+      return "a misplaced '*': one, after the first letter, of a verb ending in a vowel and a doubling consonant";
+    }
+    entry.marked = true;
+  }
+  if (entry.verb.size() < 2) return "fewer than two letters, not a verb";
+  if (!modalTaken && IsModalVerb(entry.verb)) return Quoted(entry.verb) + " is a modal verb, not accepted as the verb";
+  return {};
+}
 
 bool DecideStressForTool(const Word& verb, std::optional<bool> stressed) {
   InstallScriptedStressAnswer();

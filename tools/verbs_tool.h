@@ -68,4 +68,24 @@ bool ScriptedStressAnswerWasMissing();
 // and no answer was given.
 [[nodiscard]] bool DecideStressForTool(const Word& verb, std::optional<bool> stressed);
 
+// A verb as menu item 1 reads what a student types: the entry split at its
+// first blank into the verb and its separable part, the verb normalised.
+struct VerbEntry {
+  Word verb;            // letters only, lower case
+  Word separablePart;   // from the first blank on, as typed; or empty
+  bool marked = false;  // a quiz-list entry's '*': the last syllable is stressed
+};
+
+// A quiz-list entry may carry one '*' after a letter of the verb, on a verb
+// that ends in a vowel and a doubling consonant; a typed verb loses any '*'
+// to the normalising, as the tutor's does.
+enum class EntryReading { Typed, QuizListEntry };
+
+// Every subcommand reads its verbs here, so that they all take the same
+// ones: no more than the 15 characters the tutor keeps of a typed line, no
+// control character or byte above 127, a verb of two letters or more, and
+// no modal verb unless the caller takes one. Empty when the entry is taken,
+// else the reason it is not.
+std::string ReadVerbEntry(std::string_view text, EntryReading reading, bool modalTaken, VerbEntry& entry);
+
 }  // namespace zentrivo

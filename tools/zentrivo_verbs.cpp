@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rules/letter_classes.h"
+#include "verb_lists/problem_text.h"
 #include "verbs_commands.h"
 #include "verbs_tool.h"
 
@@ -30,10 +31,17 @@ constexpr std::array Subcommands = {
                "      P0, P1, P2, P3, P4, P5. A line is a quiz-list entry (a '*' after\n"
                "      the first letter marks a stressed last syllable), or a verb as a\n"
                "      student types it, a tab and Y or N: the answer to the stress\n"
-               "      question, used only when the rules cannot tell. Blank lines are\n"
-               "      skipped; a line that is not a verb is reported with its number\n"
-               "      on standard error, skipped, and makes the exit status 1. Each\n"
-               "      line is answered as it is read.\n"},
+               "      question, used only when the rules cannot tell. Either is read as\n"
+               "      menu item 1 reads a student's typing: normalised, at most 15\n"
+               "      characters, a separable part after the first blank kept on every\n"
+               "      form (\"give up\" gives \"gives up\"); modal verbs and verbs of\n"
+               "      fewer than two letters are refused. The one difference on purpose:\n"
+               "      a line without a tab is stressed only by its '*' or where the rules\n"
+               "      settle it unasked, as the quiz teaches it, so \"quiz\" gives\n"
+               "      \"quizing\", while \"quiz\" with a tab and N gives \"quizzing\".\n"
+               "      Blank lines are skipped; a line that is not taken is reported with\n"
+               "      its number and the reason on standard error, skipped, and makes\n"
+               "      the exit status 1. Each line is answered as it is read.\n"},
     Subcommand{"phrase", &RunPhraseCommand,
                "  zentrivo-verbs phrase [--sverbs FILE] [options] VERB\n"
                "      The verb phrase and its rule pattern, on two lines.\n"
@@ -46,7 +54,9 @@ constexpr std::array Subcommands = {
                "      --modal WORD                        with --tense modal; default will\n"
                "      --separable PART                    used as given, e.g. up\n"
                "      --stressed | --unstressed           the last syllable, when the\n"
-               "                                          rules cannot tell\n"},
+               "                                          rules cannot tell\n"
+               "      VERB is read as forms reads it; a part after its first blank is\n"
+               "      the separable part (\"give up\"). \"be\" has no passive voice.\n"},
     Subcommand{"chart", &RunChartCommand,
                "  zentrivo-verbs chart [--sverbs FILE] [--separable PART] VERB\n"
                "      The conjugation chart: every cell on a line, labelled by aspect,\n"
@@ -61,8 +71,15 @@ constexpr std::array Subcommands = {
     Subcommand{"check", &RunCheckCommand,
                "  zentrivo-verbs check SVERBS.TXT AVERBS.TXT\n"
                "      Checks the readable strong and quiz verb lists: each problem on a\n"
-               "      line as FILE:LINE: what is wrong, then a count. Exit status 1 when\n"
-               "      there is a problem.\n"},
+               "      line as FILE:LINE: what is wrong (the quiz list's in line order),\n"
+               "      then a count. A quiz entry no typed answer could match, and one\n"
+               "      whose stress the quiz would take otherwise than menu item 1 takes\n"
+               "      it for the word as typed, are problems. Each list is read a line\n"
+               "      at a time and must be a regular file; a list of more than 100000\n"
+               "      strong verbs or 65535 quiz verbs (the most the tutor reads), or of\n"
+               "      more than 1000 problems, ends the check with a message, and a line\n"
+               "      of more than 1024 bytes is a problem. Exit status 1 when there is\n"
+               "      a problem.\n"},
 };
 
 void PrintHelp() {
@@ -75,9 +92,7 @@ void PrintHelp() {
                "or malformed input line, 2 bad usage.\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.empty()) return BadUsage("missing subcommand");
   const std::string_view name = arguments[0];
@@ -104,3 +119,7 @@ int main(int argc, char** argv) {
   }
   return BadUsage("unknown subcommand " + std::string(name));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunToolMain("zentrivo-verbs", &Run, argc, argv); }

@@ -22,6 +22,11 @@ struct StrongVerb {
 
 constexpr std::size_t StrongVerbRecordSize = 3 * CountedFieldSize;
 
+// Far above any real list (the English strong verbs are a few hundred), and
+// low enough that the most lopsided tree a list can build still loads in a
+// moment and answers lookups at once.
+constexpr std::size_t MaxStrongVerbRecords = 100000;
+
 using StrongVerbRecord = std::array<std::uint8_t, StrongVerbRecordSize>;
 
 // A length byte above 15 reads as 15; only the counted characters are kept.

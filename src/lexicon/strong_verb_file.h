@@ -14,11 +14,6 @@ namespace zentrivo {
 
 constexpr const char* StrongVerbFileName = "sverbs.dat";
 
-// Far above any real list (the English strong verbs are a few hundred), and
-// low enough that the most lopsided tree a list can build still loads in a
-// moment and answers lookups at once.
-constexpr std::size_t MaxStrongVerbRecords = 100000;
-
 enum class StrongVerbListLoad { Loaded, CannotOpen, TooManyRecords };
 
 // Reads every whole record of the file into the tree, in file order; a short

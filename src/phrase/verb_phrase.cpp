@@ -98,6 +98,8 @@ bool IsThirdPersonSingular(std::string_view pronoun) {
   return word == "he" || word == "she" || word == "it" || word == "one";
 }
 
+bool HasPassiveVoice(std::string_view verb) { return Word(verb) != "be"; }
+
 void BuildBasePhrase(std::string_view verbText, Tense tense, Aspect aspect, bool negated,
                      std::string_view pronounText, std::string_view modalText, VerbPhrase& phrase,
                      RuleText& rule) {

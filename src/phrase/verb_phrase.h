@@ -27,6 +27,11 @@ using VerbPhrase = Phrase;
 // "he", "she", "it" or "one", exactly.
 bool IsThirdPersonSingular(std::string_view pronoun);
 
+// False for "be": English has no passive of it ("it is been"), so the
+// sections refuse that choice, the quizzes never ask it and the tool refuses
+// it. The builder itself still builds whatever it is given.
+bool HasPassiveVoice(std::string_view verb);
+
 // The layers below each write the phrase and replace the whole rule text.
 // String arguments are cut to 15 characters on entry. FinalSyllableStressed
 // must hold the verb's stress whenever the phrase needs its P3, P4 or P5.

@@ -23,13 +23,24 @@ bool OpenQuizVerbList(const std::string& path, QuizVerbList& list) {
     case ListFile::Status::Opened:
       break;
   }
-  if (list.file.RecordCount() == 0) {
-    // Nothing to draw from: the first draw would read past the end.
+  list.count = static_cast<std::uint16_t>(list.file.RecordCount());
+  list.askableCount = 0;
+  list.askable.clear();
+  std::vector<std::uint16_t> askable;
+  QuizVerbRecord record{};
+  for (std::uint16_t index = 0; index < list.count && list.file.ReadNext(record); ++index) {
+    if (list.canAsk(DecodeQuizVerbRecord(record))) askable.push_back(index);
+  }
+  if (askable.empty()) {
+    // Nothing to draw from: the first draw would read past the end, or ask
+    // what no answer matches for ever.
     list.file.Close();
+    list.count = 0;
     ReportListProblem(QuizVerbFileName, " holds no verbs.  Press Return. ");
     return false;
   }
-  list.count = static_cast<std::uint16_t>(list.file.RecordCount());
+  list.askableCount = static_cast<std::uint16_t>(askable.size());
+  if (askable.size() < list.count) list.askable = std::move(askable);
   return true;
 }
 
@@ -58,15 +69,19 @@ bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random)
   for (int slot = 1; slot <= QuizBatchSize; ++slot) {
     QuizVerbRecord record{};
     bool read = false;
-    if (list.count > 0) {
-      const int drawn = random.Below(list.count);
-      read = list.file.ReadAt(static_cast<std::size_t>(drawn), record);
+    Word entry;
+    if (list.askableCount > 0) {
+      const int drawn = random.Below(list.askableCount);
+      const std::size_t index = list.askable.empty() ? static_cast<std::size_t>(drawn)
+                                                     : list.askable[static_cast<std::size_t>(drawn)];
+      read = list.file.ReadAt(index, record);
+      entry = DecodeQuizVerbRecord(record);
     }
-    if (!read) {
+    if (!read || !list.canAsk(entry)) {
       ReportListProblem(QuizVerbFileName, " could not be read.  Press Return. ");
       return false;
     }
-    queue.slots[static_cast<std::size_t>(slot)] = DecodeQuizVerbRecord(record);
+    queue.slots[static_cast<std::size_t>(slot)] = entry;
   }
   queue.current = 1;
   queue.end = 0;

@@ -10,26 +10,35 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/bounded_string.h"
 #include "formats/list_file.h"
+#include "formats/quiz_verb_record.h"
 
 namespace zentrivo {
 
 constexpr int QuizBatchSize = 5;
-// A record count is a 16-bit number; a longer list is refused, not wrapped.
-constexpr std::uintmax_t MaxQuizVerbRecords = 65535;
 
-// "averbs.dat" open for reading, and its number of whole records.
+// "averbs.dat" open for reading, its number of whole records, and which of
+// them the quiz asks.
 struct QuizVerbList {
   ListFile file;
   std::uint16_t count = 0;
+  // The entries a quiz can ask; a quiz may narrow it before the open. The
+  // others are never drawn, so every question asked can be answered right.
+  bool (*canAsk)(std::string_view entry) = IsAnswerableQuizEntry;
+  // How many records pass canAsk, and, only when some do not, their numbers.
+  std::uint16_t askableCount = 0;
+  std::vector<std::uint16_t> askable;
 };
 
-// Opens the list, found as FindListFile finds it, or from path. On failure the
-// screen has been cleared, the reason shown on its first line (not found,
-// no verbs in it, too many) and Return pressed; the quiz then goes back to
-// the menu. The messages name the file "averbs.dat" whatever path was opened.
+// Opens the list, found as FindListFile finds it, or from path, and reads it
+// once through to find the records the quiz can ask. On failure the screen
+// has been cleared, the reason shown on its first line (not found, no verbs
+// in it that can be asked, too many) and Return pressed; the quiz then goes
+// back to the menu. The messages name the file "averbs.dat" whatever path
+// was opened.
 [[nodiscard]] bool OpenQuizVerbList(QuizVerbList& list);
 [[nodiscard]] bool OpenQuizVerbList(const std::string& path, QuizVerbList& list);
 
@@ -69,9 +78,10 @@ struct QuizVerbQueue {
 void RequeueMissedVerb(QuizVerbQueue& queue);
 
 // Shows "Selecting 5 verbs ..." at (3, 24), reseeds the random source and
-// fills slots 1 to 5 with records drawn uniformly and independently.
-// False when a record cannot be read: the student has then been told and
-// has pressed Return, and the quiz goes back to the menu.
+// fills slots 1 to 5 with records drawn uniformly and independently from
+// those the quiz can ask. False when a record cannot be read, or no longer
+// passes since the open: the student has then been told and has pressed
+// Return, and the quiz goes back to the menu.
 [[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random);
 
 // "Section complete.  Continue (Y/N)? " at (5, 24) until the first character

@@ -25,6 +25,15 @@ enum class Reply { Right, Wrong, Quit };
 // The phrase rows, one a tense: present, past, future.
 FormCell AnswerCell(Tense tense) { return Form.PhraseLine(static_cast<int>(tense) - 1); }
 
+// A passive variant never draws a verb without a passive ("it is been").
+bool CanAskInThePassive(std::string_view entry) {
+  Word verb;
+  for (const char c : entry) {
+    if (c != '*') verb += c;
+  }
+  return IsAnswerableQuizEntry(entry) && HasPassiveVoice(verb);
+}
+
 // One tense of the verb for the pronoun: the phrase the answer must give,
 // its rule pattern, and the row the answer is read on.
 struct PhraseQuestion {
@@ -161,6 +170,7 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
   QuizVariantPlan plan;
   if (!PlanQuizVariant(variant, plan)) return;
   QuizVerbList list;
+  if (!plan.active) list.canAsk = CanAskInThePassive;
   if (!OpenQuizVerbList(list)) return;
   DrawTensesScreen();
   WriteAt(3, 2, QuizVariantTitle(variant, plan));

@@ -81,6 +81,9 @@ constexpr Row P2Rows[] = {
      Stem, LastLetter, "es", {"P2: Ends with Vs or Vz, double the \"", LastLetter, "\" and add \"es\": ", Form}},
     {[](const Verb& v) { return v.last == 'y' && Consonants.Contains(v.beforeLast); },
      AllButLast, Nothing, "ies", {"P2: Ends with Cy, drop \"y\" and add \"ies\": ", Form}},
+    // A vowel before the "o" keeps it from "es": radios, shampoos, woos.
+    {[](const Verb& v) { return v.last == 'o' && Vowels.Contains(v.beforeLast); },
+     Stem, Nothing, "s", {"P2: Ends with Vo, add \"s\": ", Form}},
     {[](const Verb& v) {
        return v.last == 'o' || v.last == 'x' || (v.last == 'h' && (v.beforeLast == 'c' || v.beforeLast == 's'));
      },

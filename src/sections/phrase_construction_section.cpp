@@ -32,7 +32,7 @@ void RunPhraseConstructionSection() {
     choice.aspect = AskAspect(form);
     choice.tense = AskTense();
     if (choice.tense == Tense::Modal) choice.modal = AskModal();
-    choice.active = AskVoice(form);
+    choice.active = AskVoice(form, verb);
     choice.negated = AskNegation(form);
     choice.pronoun = AskPronoun(form);
     choice.separablePart = AskSeparablePart(form);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/drawing.h"
+#include "phrase/verb_phrase.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
 #include "sections/phrase_panels.h"
@@ -78,10 +79,14 @@ Word AskModal() {
   return modal;
 }
 
-Voice AskVoice(const PhraseFormCells& form) {
+Voice AskVoice(const PhraseFormCells& form, const Word& verb) {
   WriteAt(PromptColumn, 5, "Enter voice");
   WriteAt(PromptColumn, 7, "(A)ctive or (P)assive");
-  const bool active = ReadChoice(form.voice, "AP", true) == 'A';
+  bool active = ReadChoice(form.voice, "AP", true) == 'A';
+  while (!active && !HasPassiveVoice(verb)) {
+    ShowRefusal("Be has no passive voice. Press Return.");
+    active = ReadChoice(form.voice, "AP", true) == 'A';
+  }
   EraseAnswer(form.voice.column, form.voice.row, 0);
   WriteAt(form.voice.column, form.voice.row, VoiceName(active));
   ClearPrompts(form);

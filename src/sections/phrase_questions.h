@@ -16,8 +16,9 @@ Aspect AskAspect(const PhraseFormCells& form);
 Tense AskTense();
 // The construction form's modal, after ": " on row 7, asked until it is one.
 Word AskModal();
-// True for active.
-Voice AskVoice(const PhraseFormCells& form);
+// True for active. The passive of a verb that has none is refused on row
+// 24, and the voice asked again.
+Voice AskVoice(const PhraseFormCells& form, const Word& verb);
 bool AskNegation(const PhraseFormCells& form);
 // Normalised.
 Word AskPronoun(const PhraseFormCells& form);

@@ -18,7 +18,7 @@ void RunPhraseTensesSection() {
   for (Word verb = ReadVerbForSection(form.verb); IsVerbToGoOnWith(verb); verb = ReadVerbForSection(form.verb)) {
     PhraseChoice choice;
     choice.aspect = AskAspect(form);
-    choice.active = AskVoice(form);
+    choice.active = AskVoice(form, verb);
     choice.negated = AskNegation(form);
     choice.pronoun = AskPronoun(form);
     // Unlike the construction section, the part is normalised: "Up" is "up".

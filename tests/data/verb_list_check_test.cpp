@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,8 +155,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadListCase{"marker on a strong verb", "begin began begun\n", "begin*\n",
                     ":1: \"begin*\": the rules already take the last syllable of \"begin\" as "
                     "stressed; drop the "
-                    "'*'"}),
+                    "'*'"},
+        // The quiz would teach other forms than menu item 1 shows for the word.
+        BadListCase{"one syllable unmarked", Go, "walk\nquiz\n",
+                    ":2: \"quiz\": the quiz takes the last syllable of \"quiz\" as unstressed (quizing), the "
+                    "rules as stressed (quizzing); mark it \"quiz*\""},
+        BadListCase{"qui and a consonant unmarked", Go, "quit\n",
+                    ":1: \"quit\": the quiz takes the last syllable of \"quit\" as unstressed (quiting), the "
+                    "rules as stressed (quitting); mark it \"quit*\""},
+        BadListCase{"marker on two vowels", Go, "need*\n",
+                    ":1: \"need*\": the quiz takes the last syllable of \"need\" as stressed (needding), the "
+                    "rules as unstressed (needing); drop the '*', or leave the verb out if the rules get it wrong"},
+        // No typed answer could match these: the quiz would ask them for ever.
+        BadListCase{"a digit", Go, "w4lk\n",
+                    ":1: \"w4lk\" is not a word of lower-case letters with an optional '*'"},
+        BadListCase{"a marker behind a capital", Go, "Oc*cur\n",
+                    ":1: \"Oc*cur\" is not a word of lower-case letters with an optional '*'"}),
     CaseName);
+
+TEST_F(VerbListCheckTest, AStressTheRulesAskAboutIsTheListsToMark) {
+  int status = -1;
+  // visit and admit are asked about in menu item 1; stop and quiz* agree.
+  const auto problems = Check(Go, "visit\nadmit*\nstop\nquiz*\nsquid*\n", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(VerbListCheckTest, QuizListProblemsComeInLineOrder) {
+  int status = -1;
+  const auto problems = Check(Go, "walk\nWalk\nquiz\nwalk talk\nneed*\nwalk\n*stop\n", status);
+  EXPECT_EQ(status, 1);
+  std::vector<int> lines;
+  for (const std::string& problem : problems) lines.push_back(std::atoi(problem.c_str() + quiz_.size() + 1));
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+}
 
 TEST_F(VerbListCheckTest, AnUnreadableListFailsOnTheErrorStream) {
   std::ofstream(quiz_) << "walk\n";

@@ -45,6 +45,26 @@ TEST(QuizVerbRecord, OneCountedFieldWithTheMarkerKept) {
   EXPECT_EQ(DecodeQuizVerbRecord(wild), std::string(15, 'q'));
 }
 
+TEST(QuizVerbRecord, AnEntryIsAnswerableWhenATypedAnswerCanHoldEachOfItsCharacters) {
+  struct Case {
+    const char* entry;
+    bool answerable;
+  };
+  const Case cases[] = {
+      {"walk", true},      {"occur*", true},   {"re*fer", true},    {"a", true},
+      {"a*", true},        {"abcdefghijklmn*", true},
+      // What a typed answer loses, or nothing to type at all.
+      {"", false},         {"*", false},       {"**", false},       {"*stop", false},
+      {"a*b*", false},     {"occur**", false}, {"Walk", false},     {"WALK", false},
+      {"give up", false},  {"walk ", false},   {"w4lk", false},     {"don't", false},
+      {"re-enter", false}, {"caf\xe9", false}, {"wa\tlk", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsAnswerableQuizEntry(c.entry), c.answerable) << '"' << c.entry << '"';
+  }
+  EXPECT_FALSE(IsAnswerableQuizEntry(std::string_view("wa\0lk", 5)));
+}
+
 TEST(CountedField, AnEncodingOverwritesTheWholeField) {
   // Unused character bytes are zeros even in a field that held a longer word.
   std::uint8_t bytes[CountedFieldSize];

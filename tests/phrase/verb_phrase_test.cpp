@@ -137,6 +137,11 @@ TEST_F(VerbPhraseTest, BuildsThePhraseAndLeavesTheRuleOfTheVerbsOwnForm) {
       {"walk", Present, Simple, Active, Plain, "i", "", "", "I walk", WalkP1},
       {"go", Present, Simple, Active, Plain, "he", "", "", "he goes", GoP2},
       {"walk", Present, Simple, Active, Plain, "he", "can", "", "he walks", WalkP2},
+      // A vowel before the final "o" takes "s" alone; a consonant, "es".
+      {"radio", Present, Simple, Active, Plain, "she", "", "", "she radios", "P2: Ends with Vo, add \"s\": radios"},
+      {"tattoo", Present, Simple, Active, Plain, "it", "", "", "it tattoos", "P2: Ends with Vo, add \"s\": tattoos"},
+      {"veto", Present, Simple, Active, Plain, "one", "", "", "one vetoes",
+       "P2: Ends with \"ch\", \"sh\", \"x\" or \"o\", add \"es\": vetoes"},
 
       // "be" takes no "do"; it has no special case in the perfect.
       {"be", Present, Simple, Active, Negated, "you", "", "", "you are not", BeAre},

@@ -215,6 +215,20 @@ TEST_F(PFormQuizTest, ARuleLineTooLongForTheFrameKeepsItsForm) {
   EXPECT_EQ(keys.PendingLines(), 0u);
 }
 
+TEST_F(PFormQuizTest, EveryVerbAskedCanBeAnsweredRight) {
+  // Each of the others once came back for ever: "STOP" asks for "STOPs".
+  WriteQuizVerbs({"*stop", "STOP", "", "st op", "stop", "s*t*op", "stop1"});
+  int askings = 0;
+  for (int verb = 1; verb <= 5; ++verb) {
+    AnswerStopRightly(&askings);
+    keys.Line("", [] { EXPECT_EQ(TextAt(5, 24, 19), "Good. Press Return "); });
+  }
+  keys.Line("n");
+  RunPFormQuiz(random);
+  EXPECT_EQ(keys.PendingLines(), 0u);
+  EXPECT_EQ(askings, 5);
+}
+
 TEST_F(PFormQuizTest, AMissingListShowsOnlyTheMessage) {
   keys.Line("", [] { EXPECT_EQ(TextAt(1, 1, 43), "File averbs.dat not found.  Press Return.  "); });
   RunPFormQuiz(random);

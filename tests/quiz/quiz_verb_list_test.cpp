@@ -39,8 +39,16 @@ TEST_F(QuizVerbListTest, CountsWholeRecordsUpToSixteenBits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
-    WriteQuizVerbs({});
-    fs::resize_file(QuizVerbFileName, c.size);
+    // Whole records of a verb, as far as a list can be read; a longer one is
+    // refused by its size alone, so a hole of zeros does for it.
+    const std::uintmax_t records = c.size / QuizVerbRecordSize;
+    if (records <= MaxQuizVerbRecords) {
+      WriteQuizVerbs(std::vector<std::string>(records, "walk"), std::string(c.size % QuizVerbRecordSize, 'x'));
+    } else {
+      WriteQuizVerbs({});
+      fs::resize_file(QuizVerbFileName, c.size);
+    }
+    ASSERT_EQ(fs::file_size(QuizVerbFileName), c.size);
     ClearScreen();
     const bool refused = !c.count || *c.count == 0;
     // The Return that a refusal waits for.
@@ -93,6 +101,9 @@ TEST_F(QuizVerbListTest, AListThatCannotBeUsedIsReportedOnTheTopLine) {
       {"a folder", [] { fs::create_directory(QuizVerbFileName); }, "File averbs.dat not found.  Press Return. "},
       {"empty", [] { WriteQuizVerbs({}); }, "File averbs.dat holds no verbs.  Press Return. "},
       {"only a partial record", [] { WriteQuizVerbs({}, std::string(15, 'a')); },
+       "File averbs.dat holds no verbs.  Press Return. "},
+      {"a record of length 0", [] { WriteQuizVerbs({""}); }, "File averbs.dat holds no verbs.  Press Return. "},
+      {"only entries no answer matches", [] { WriteQuizVerbs({"*stop", "", "Walk", "give up", "a*b*", "w4lk"}); },
        "File averbs.dat holds no verbs.  Press Return. "},
       {"too many records",
        [] {
@@ -192,17 +203,49 @@ TEST_F(QuizVerbListTest, DrawsAreUniformIndependentAndReseededEveryBatch) {
   EXPECT_GT(batchesWithARepeat, 1500);
 }
 
-TEST_F(QuizVerbListTest, ARecordThatVanishesAfterOpeningIsReported) {
-  WriteQuizVerbs({"walk", "stop"});
+TEST_F(QuizVerbListTest, EntriesNoAnswerCanMatchAreNeverDrawn) {
+  // A capital, a blank, a digit, a leading or second '*', or nothing at all
+  // stays in the forms and never in a typed answer.
+  WriteQuizVerbs({"*stop", "walk", "", "Stop", "give up", "a*b*", "occur*", "w4lk", "occur**"});
   QuizVerbList list;
   ASSERT_TRUE(OpenQuizVerbList(list));
-  fs::resize_file(QuizVerbFileName, 0);
-  keys.Line("");
+  EXPECT_EQ(list.count, 9);
+  EXPECT_EQ(keys.LinesAsked(), 0) << "a list with entries to ask opens without a word";
+  static std::uint32_t nextSeed = 0;
+  QuizRandom random([] { return nextSeed; });
   QuizVerbQueue queue;
-  QuizRandom random;
-  EXPECT_FALSE(DrawQuizBatch(list, queue, random));
-  EXPECT_EQ(TextAt(1, 1, 50), "File averbs.dat could not be read.  Press Return. ");
-  EXPECT_EQ(keys.PendingLines(), 0u);
+  std::map<std::string, int> seen;
+  for (nextSeed = 1; nextSeed <= 1000; ++nextSeed) {
+    ASSERT_TRUE(DrawQuizBatch(list, queue, random));
+    for (const auto& word : SlotsOf(queue)) ++seen[word];
+  }
+  ASSERT_EQ(seen.size(), 2u) << "only walk and occur* are drawn";
+  EXPECT_GT(seen["walk"], 2000);
+  EXPECT_GT(seen["occur*"], 2000);
+}
+
+TEST_F(QuizVerbListTest, ARecordThatVanishesOrChangesAfterOpeningIsReported) {
+  struct Case {
+    const char* name;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"cut to nothing", [] { fs::resize_file(QuizVerbFileName, 0); }},
+      {"rewritten with capitals", [] { WriteQuizVerbs({"WALK", "STOP"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteQuizVerbs({"walk", "stop"});
+    QuizVerbList list;
+    ASSERT_TRUE(OpenQuizVerbList(list));
+    c.change();
+    keys.Line("");
+    QuizVerbQueue queue;
+    QuizRandom random;
+    EXPECT_FALSE(DrawQuizBatch(list, queue, random));
+    EXPECT_EQ(TextAt(1, 1, 50), "File averbs.dat could not be read.  Press Return. ");
+    EXPECT_EQ(keys.PendingLines(), 0u);
+  }
 }
 
 // Runs the quiz loop over a batch of a to e: each asking is missed when the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -279,6 +280,35 @@ TEST_F(VerbPhraseQuizTest, AnEmptyAnswerEndsTheQuizAtOnce) {
     EXPECT_EQ(keys.PendingLines(), 1u) << "no Press Return, no closing question";
     keys = testing::StepBackend();
   }
+}
+
+TEST_F(VerbPhraseQuizTest, NoVariantAsksThePassiveOfBe) {
+  WriteQuizVerbs({"be", "walk", "be*"});
+  for (QuizVariant variant = 1; variant <= 20; ++variant) {
+    SCOPED_TRACE("variant " + std::to_string(variant));
+    QuizVariantPlan plan;
+    ASSERT_TRUE(PlanQuizVariant(variant, plan));
+    std::set<std::string> asked;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      // The first verb of the batch, then Return to leave.
+      keys.Line("", [&asked] { asked.insert(TextAt(19, 4, 5)); });
+      QuizRandom random([seed] { return seed; });
+      RunVerbPhraseQuiz(variant, random);
+    }
+    if (plan.active) {
+      EXPECT_EQ(asked, (std::set<std::string>{"be   ", "walk "}));
+    } else {
+      EXPECT_EQ(asked, std::set<std::string>{"walk "});
+    }
+  }
+}
+
+TEST_F(VerbPhraseQuizTest, AListOfBeAloneHoldsNoVerbsForAPassiveVariant) {
+  WriteQuizVerbs({"be"});
+  keys.Line("", [] { ExpectCells(1, 1, "File averbs.dat holds no verbs.  Press Return. ", White); });
+  Run(11, {});
+  keys.Line("", [] { ExpectCells(19, 4, "be ", White); });
+  Run(3, {});
 }
 
 TEST_F(VerbPhraseQuizTest, AMissingListShowsOnlyTheMessage) {

@@ -83,7 +83,7 @@ class PlainTwinTest : public testing::RulesTest {
   static std::vector<std::string> UseShippedStrongVerbs() {
     std::vector<StrongVerbLine> lines;
     std::vector<std::string> problems;
-    EXPECT_TRUE(ReadStrongVerbText(DataDir + "/sverbs.txt", lines, problems));
+    EXPECT_EQ(ReadStrongVerbText(DataDir + "/sverbs.txt", lines, problems), ListText::Read);
     EXPECT_TRUE(problems.empty());
     std::vector<StrongVerb> verbs;
     std::vector<std::string> words;
@@ -103,7 +103,7 @@ TEST_F(PlainTwinTest, AgreeOnBothShippedLists) {
   std::vector<std::string> words = UseShippedStrongVerbs();
   std::vector<QuizVerbLine> quiz;
   std::vector<std::string> problems;
-  ASSERT_TRUE(ReadQuizVerbText(DataDir + "/averbs.txt", quiz, problems));
+  ASSERT_EQ(ReadQuizVerbText(DataDir + "/averbs.txt", quiz, problems), ListText::Read);
   for (const QuizVerbLine& line : quiz) {
     words.push_back(line.entry.str());  // the marker and all, as a list may hold it
     Word verb = line.entry;

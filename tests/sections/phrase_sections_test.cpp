@@ -94,6 +94,8 @@ TEST_F(PhraseConstructionTest, Phrases) {
        "modal auxillary: Must"},
       {"past of go", {"go", "1", "2", "a", "n", "we", ""}, "(pronoun) (P4)",
        "P4: \"go\" is a strong verb, past stem is: went", "we went", "past"},
+      {"a vowel before the o", {"radio", "1", "1", "a", "n", "he", ""}, "(pronoun) (P1 or P2)",
+       "P2: Ends with Vo, add \"s\": radios", "he radios", "present"},
   };
   for (const Case& c : cases) {
     StartSession();
@@ -215,6 +217,64 @@ TEST_F(PhraseConstructionTest, EveryTurnStartsFromTheEmptyForm) {
   Shoot();
   EXPECT_FALSE(Run(RunPhraseConstructionSection));
   EXPECT_TRUE(shot(0).MatchesGolden("construction_second_turn"));
+}
+
+using PhraseSectionsTest = testing::SectionTest;
+
+TEST_F(PhraseSectionsTest, ThePassiveOfBeIsRefusedAndTheVoiceAskedAgain) {
+  struct Case {
+    const char* name;
+    void (*section)();
+    std::vector<std::string> toVoice;  // the answers before the voice
+    int voiceRow;
+    std::vector<std::string> rest;  // after the voice, to the result
+    int phraseColumn;
+    int phraseRow;
+    const char* phrase;
+  };
+  const Case cases[] = {
+      {"construction", RunPhraseConstructionSection, {"be", "1", "1"}, 9, {"n", "you", ""}, 4, 22, "you are"},
+      {"tenses", RunPhraseTensesSection, {"Be", "3"}, 8, {"n", "it", ""}, 14, 20, "it has been"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartSession();
+    for (const std::string& line : c.toVoice) keys().TypeLine(line);
+    keys().TypeLine("P");
+    Shoot();
+    keys().TypeLine("");
+    Shoot();
+    keys().TypeLine("p");
+    Shoot();
+    keys().TypeLine("");
+    keys().TypeLine("a");
+    for (const std::string& line : c.rest) keys().TypeLine(line);
+    Shoot();
+    EXPECT_FALSE(Run(c.section));
+    EXPECT_EQ(shot(0).Row(24), "   Be has no passive voice. Press Return.");
+    EXPECT_EQ(shot(0).Text(55, 5, 11), "Enter voice") << "the question stays while the message shows";
+    EXPECT_EQ(shot(1).Row(24), "");
+    EXPECT_EQ(shot(1).Text(19, c.voiceRow, 13), std::string(13, ' '));
+    EXPECT_EQ(shot(1).cursorColumn, 19);
+    EXPECT_EQ(shot(1).cursorRow, c.voiceRow);
+    EXPECT_EQ(shot(1).Text(55, 7, 21), "(A)ctive or (P)assive");
+    EXPECT_EQ(shot(2).Row(24), "   Be has no passive voice. Press Return.") << "refused every time";
+    EXPECT_EQ(shot(3).Text(19, c.voiceRow, 13), Padded("active", 13));
+    EXPECT_EQ(shot(3).Text(c.phraseColumn, c.phraseRow, 20), Padded(c.phrase, 20));
+    EXPECT_EQ(shot(3).Row(24), "   Press Return");
+  }
+}
+
+TEST_F(PhraseSectionsTest, EveryOtherVerbKeepsItsPassive) {
+  // Only "be" itself is refused, not a verb that starts as it does.
+  for (const char* verb : {"see", "bee", "bed"}) {
+    StartSession();
+    Type({verb, "1", "1", "p", "n", "it", ""});
+    Shoot();
+    EXPECT_FALSE(Run(RunPhraseConstructionSection)) << verb;
+    EXPECT_EQ(shot(0).Text(19, 9, 13), Padded("passive", 13)) << verb;
+    EXPECT_EQ(shot(0).Row(24), "   Press Return") << verb;
+  }
 }
 
 class PhraseTensesTest : public testing::SectionTest {};

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,11 @@
 #include <vector>
 
 #include "lexicon/strong_verb_file.h"
+#include "lexicon/strong_verb_tree.h"
+#include "phrase/section_texts.h"
+#include "rules/letter_classes.h"
+#include "rules/pform_rules.h"
+#include "rules/stress.h"
 
 namespace zentrivo {
 namespace {
@@ -41,6 +47,113 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// zentrivo-verbs forms in the folder, its input and output on pipes held by
+// the test, to write a line and read its answer with the input still open.
+class PipedTool {
+ public:
+  explicit PipedTool(const fs::path& folder) {
+    int toTool[2];
+    int fromTool[2];
+    if (pipe(toTool) != 0 || pipe(fromTool) != 0) ADD_FAILURE() << "no pipes";
+    child_ = fork();
+    if (child_ == 0) {
+      dup2(toTool[0], STDIN_FILENO);
+      dup2(fromTool[1], STDOUT_FILENO);
+      for (const int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      execl(ZENTRIVO_VERBS_TOOL, ZENTRIVO_VERBS_TOOL, "forms", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toTool[0]);
+    close(fromTool[1]);
+    in_ = toTool[1];
+    out_ = fromTool[0];
+  }
+  ~PipedTool() {
+    if (in_ >= 0) Finish();
+  }
+  PipedTool(const PipedTool&) = delete;
+  PipedTool& operator=(const PipedTool&) = delete;
+
+  void Write(const std::string& text) const {
+    EXPECT_EQ(write(in_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // The next count lines of output, waiting for each as long as a slow
+  // machine may need; what came after them is kept for the next call. After
+  // one wait in vain, none again.
+  std::string ReadLines(std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < count; ++line) {
+      std::size_t found;
+      while ((found = read_.find('\n', end)) == std::string::npos) {
+        pollfd ready{out_, POLLIN, 0};
+        if (stalled_ || poll(&ready, 1, 30000) != 1) {
+          if (!stalled_) ADD_FAILURE() << "no answer while the input is open; so far: " << read_;
+          stalled_ = true;
+          return Take(read_.size());
+        }
+        char chunk[256];
+        const ssize_t got = read(out_, chunk, sizeof chunk);
+        if (got <= 0) {
+          ADD_FAILURE() << "the output ended; so far: " << read_;
+          return Take(read_.size());
+        }
+        read_.append(chunk, static_cast<std::size_t>(got));
+      }
+      end = found + 1;
+    }
+    return Take(end);
+  }
+  // Closes the input and returns the exit status; the output left is Rest.
+  int Finish() {
+    close(in_);
+    in_ = -1;
+    char chunk[256];
+    for (ssize_t got; (got = read(out_, chunk, sizeof chunk)) > 0;) read_.append(chunk, static_cast<std::size_t>(got));
+    close(out_);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Rest() { return Take(read_.size()); }
+
+ private:
+  std::string Take(std::size_t size) {
+    std::string taken = read_.substr(0, size);
+    read_.erase(0, size);
+    return taken;
+  }
+
+  pid_t child_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string read_;
+  bool stalled_ = false;
+};
+
+// The strong verbs every test's sverbs.dat holds.
+const std::vector<StrongVerb> ToolStrongVerbs = {{"be", "were", "been"},
+                                                 {"go", "went", "gone"},
+                                                 {"see", "saw", "seen"},
+                                                 {"give", "gave", "given"},
+                                                 {"begin", "began", "begun"}};
+
+// The stress answer a line of forms carries, for the question that
+// DecideFinalStress may put as menu item 1 does.
+bool lineAnswer = false;
+bool AnswerAsTheLineSays(const Word&) { return lineAnswer; }
+
 class VerbsToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,11 +162,7 @@ class VerbsToolTest : public ::testing::Test {
               ("zentrivo_verbs_" + std::string(test->name()) + "_" + std::to_string(getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
-    WriteStrongList(folder_ / "sverbs.dat", {{"be", "were", "been"},
-                                             {"go", "went", "gone"},
-                                             {"see", "saw", "seen"},
-                                             {"give", "gave", "given"},
-                                             {"begin", "began", "begun"}});
+    WriteStrongList(folder_ / "sverbs.dat", ToolStrongVerbs);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -114,6 +223,154 @@ TEST_F(VerbsToolTest, FormsWritesTheVerbAndItsSixPFormsForEachLine) {
     SCOPED_TRACE("input line \"" + cases[i].input + "\"");
     EXPECT_EQ(lines[i], cases[i].output);
   }
+}
+
+// Each line is one menu item 1 takes, and the tool's forms are those the
+// section's own texts show for it (the RULES rows and the chart cells, part
+// and all); or one the tools refuse, reported with its number. A bare line
+// is a quiz-list entry, whose stress the quiz would decide; a line with a
+// tab carries the answer to item 1's stress question.
+TEST_F(VerbsToolTest, FormsGivesWhatMenuItemOneShowsOrRefusesTheLine) {
+  struct Case {
+    std::string line;
+    std::string refused;  // empty when item 1's forms are expected
+  };
+  const Case cases[] = {
+      {"walk", ""},
+      {"WALK", ""},
+      {"give up", ""},
+      {"Give Up", ""},
+      {"give  up\tN", ""},
+      {"Stop!\tN", ""},
+      {"look forward\tN", ""},
+      {"be", ""},
+      {"radio", ""},
+      {"shampoo\tN", ""},
+      {"echo", ""},
+      // The one reading that differs: a quiz-list entry's "quiz" is unstressed.
+      {"quiz", ""},
+      {"quiz\tN", ""},
+      {"quit\tN", ""},
+      {"occur*", ""},
+      {"occur*\tN", ""},
+      {"visit\tY", ""},
+      {"visit", ""},
+      {"can", "modal verb"},
+      {"Should\tN", "modal verb"},
+      {"MUST up", "modal verb"},
+      {"a.", "fewer than two letters"},
+      {"x\tY", "fewer than two letters"},
+      {"12 up", "no letters"},
+      {"look forward to it", "longer than 15 characters"},
+      {"internationalise", "longer than 15 characters"},
+      {"walk*", "misplaced '*'"},
+      {"give* up", "misplaced '*'"},
+  };
+  std::string input;
+  for (const Case& c : cases) input += c.line + "\n";
+  const ToolRun run = Run("forms", input);
+  EXPECT_EQ(run.status, 1) << "some lines are refused";
+  const std::vector<std::string> out = Lines(run.out);
+  const std::vector<std::string> errors = Lines(run.err);
+
+  FillLetterClasses();
+  StrongVerbTree.Clear();
+  FillStrongVerbTree(ToolStrongVerbs, StrongVerbTree);
+  const StressQuestion previous = CurrentStressQuestion();
+  SetStressQuestion(&AnswerAsTheLineSays);
+  std::size_t answered = 0;
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("line " + std::to_string(i + 1) + " \"" + c.line + "\"");
+    if (!c.refused.empty()) {
+      ASSERT_LT(refused, errors.size());
+      const std::string& error = errors[refused++];
+      EXPECT_TRUE(error.starts_with("zentrivo-verbs: line " + std::to_string(i + 1) + ": ")) << error;
+      EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+      continue;
+    }
+    // What item 1 does with the typing before the tab.
+    const std::size_t tab = c.line.find('\t');
+    const std::string typed = c.line.substr(0, tab);
+    Word verb;
+    Word part;
+    SplitVerbEntry(typed, verb, part);
+    verb = NormaliseWord(verb);
+    if (tab == std::string::npos) {
+      // As the quiz decides it for the entry as a quiz list holds it.
+      Word entry = verb;
+      if (typed.find('*') != std::string::npos) entry += '*';
+      FinalSyllableStressed = DecideMarkedFinalStress(entry);
+    } else {
+      lineAnswer = c.line.substr(tab + 1) == "Y";
+      FinalSyllableStressed = DecideFinalStress(verb);
+    }
+    PForms forms;
+    PFormRules rules;
+    DerivePForms(verb, forms, rules);
+    const ConjugationChart chart = ConjugationChartCells(forms, part);
+    const auto rows = RulesScreenRows(verb, rules);
+
+    ASSERT_LT(answered, out.size());
+    const std::vector<std::string> fields = Fields(out[answered++]);
+    ASSERT_EQ(fields.size(), 7u) << out[answered - 1];
+    EXPECT_EQ(fields[0], chart.cells[0].text.str()) << "the verb and its part";
+    EXPECT_EQ(fields[1], forms[0].str() + part.str());
+    EXPECT_EQ(fields[2], chart.cells[0].text.str());
+    EXPECT_EQ("(" + fields[3] + ")", chart.cells[1].text.str());
+    EXPECT_EQ("are " + fields[4], chart.cells[4].text.str());
+    EXPECT_EQ(fields[5], chart.cells[2].text.str());
+    EXPECT_EQ("have " + fields[6], chart.cells[9].text.str());
+    // Each form as the RULES screen ends its rule with it.
+    for (std::size_t band = 0; band < rows.size(); ++band) {
+      const std::string form = forms[band + 2].str();
+      const std::string last = rows[band].second.empty() ? rows[band].first.str() : rows[band].second.str();
+      EXPECT_TRUE(last.ends_with(": " + form)) << last;
+      EXPECT_EQ(fields[band + 3], form + part.str());
+    }
+  }
+  SetStressQuestion(previous);
+  StrongVerbTree.Clear();
+  EXPECT_EQ(answered, out.size()) << run.out;
+  EXPECT_EQ(refused, errors.size()) << run.err;
+}
+
+TEST_F(VerbsToolTest, AQuizListEntryAndATypedVerbDifferOnlyInTheStress) {
+  const ToolRun run = Run("forms", "quiz\nquiz\tN\nquiz*\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "quiz\tquiz\tquiz\tquizzes\tquizing\tquized\tquized\n"
+            "quiz\tquiz\tquiz\tquizzes\tquizzing\tquizzed\tquizzed\n"
+            "quiz\tquiz\tquiz\tquizzes\tquizzing\tquizzed\tquizzed\n");
+}
+
+TEST_F(VerbsToolTest, PhraseAndFormsTakeTheSameVerbs) {
+  const char* const verbs[] = {"walk", "WALK", "give up", "Stop!", "be", "can", "Must", "a", "a.",
+                               "12", "12 up", "look forward to it", "internationalis"};
+  for (const std::string verb : verbs) {
+    SCOPED_TRACE(verb);
+    const ToolRun forms = Run("forms", verb + "\tN\n");
+    const ToolRun phrase = Run("phrase '" + verb + "' --unstressed");
+    EXPECT_EQ(forms.status == 0, phrase.status == 0) << forms.err << phrase.err;
+    EXPECT_EQ(forms.out.empty(), phrase.out.empty());
+  }
+}
+
+TEST_F(VerbsToolTest, ThePassiveOfBeIsRefused) {
+  for (const char* arguments : {"phrase be --passive", "phrase Be --passive --aspect 2 --pronoun it",
+                                "tenses be --passive --pronoun it"}) {
+    SCOPED_TRACE(arguments);
+    const ToolRun run = Run(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zentrivo-verbs: \"be\" has no passive voice (try --help)\n");
+  }
+  const ToolRun active = Run("phrase be --aspect 2 --pronoun it");
+  EXPECT_EQ(active.status, 0) << active.err;
+  EXPECT_EQ(Lines(active.out).front(), "it is being");
+  const ToolRun see = Run("phrase see --passive --pronoun it");
+  EXPECT_EQ(Lines(see.out).front(), "it is seen");
 }
 
 TEST_F(VerbsToolTest, FormsReadsTheStrongListInTheCurrentFolderUnlessToldOtherwise) {
@@ -177,45 +434,45 @@ TEST_F(VerbsToolTest, FormsReportsLinesThatAreNotVerbsWithTheirNumbers) {
 
 TEST_F(VerbsToolTest, FormsAnswersEachLineBeforeTheNextIsWritten) {
   // Once it read the whole input first: a teacher's pipe never saw an answer.
-  int toTool[2];
-  int fromTool[2];
-  ASSERT_EQ(pipe(toTool), 0);
-  ASSERT_EQ(pipe(fromTool), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(toTool[0], STDIN_FILENO);
-    dup2(fromTool[1], STDOUT_FILENO);
-    for (const int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
-    if (chdir(folder_.c_str()) != 0) _exit(126);
-    execl(ZENTRIVO_VERBS_TOOL, ZENTRIVO_VERBS_TOOL, "forms", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(toTool[0]);
-  close(fromTool[1]);
+  PipedTool tool(folder_);
   std::string answers;
   for (const std::string verb : {"walk", "go"}) {
-    const std::string line = verb + "\n";
-    ASSERT_EQ(write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    tool.Write(verb + "\n");
     // The input stays open: the answer must come without it.
-    const std::size_t before = answers.size();
-    while (answers.find('\n', before) == std::string::npos) {
-      pollfd ready{fromTool[0], POLLIN, 0};
-      ASSERT_EQ(poll(&ready, 1, 30000), 1) << "no answer to " << verb << " while the input is open";
-      char chunk[256];
-      const ssize_t count = read(fromTool[0], chunk, sizeof chunk);
-      ASSERT_GT(count, 0);
-      answers.append(chunk, static_cast<std::size_t>(count));
-    }
+    answers += tool.ReadLines(1);
   }
-  close(toTool[1]);
-  close(fromTool[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(tool.Finish(), 0);
   EXPECT_EQ(answers,
             "walk\twalk\twalk\twalks\twalking\twalked\twalked\n"
             "go\tgo\tgo\tgoes\tgoing\twent\tgone\n");
+}
+
+TEST_F(VerbsToolTest, FormsThroughAPipeAnswersEveryWholeLineAsItArrives) {
+  // Each write, and the answers it must bring while the input stays open.
+  struct Step {
+    std::string written;
+    std::string answers;
+  };
+  const Step steps[] = {
+      {"walk\n", "walk\twalk\twalk\twalks\twalking\twalked\twalked\n"},
+      // Half a line is no line yet: its answer comes with its end.
+      {"sto", ""},
+      {"p\n", "stop\tstop\tstop\tstops\tstopping\tstopped\tstopped\n"},
+      // A refused line and a blank one answer nothing; the next one does.
+      {"can\n\ngive up\n", "give up\tgive up\tgive up\tgives up\tgiving up\tgave up\tgiven up\n"},
+      {"visit\tN\ngo\n",
+       "visit\tvisit\tvisit\tvisits\tvisiting\tvisited\tvisited\n"
+       "go\tgo\tgo\tgoes\tgoing\twent\tgone\n"},
+  };
+  PipedTool tool(folder_);
+  for (const Step& step : steps) {
+    SCOPED_TRACE("after writing \"" + step.written + "\"");
+    tool.Write(step.written);
+    const auto lines = static_cast<std::size_t>(std::count(step.answers.begin(), step.answers.end(), '\n'));
+    EXPECT_EQ(tool.ReadLines(lines), step.answers);
+  }
+  EXPECT_EQ(tool.Finish(), 1) << "the refused line makes the status 1";
+  EXPECT_EQ(tool.Rest(), "") << "nothing was held back to the end";
 }
 
 TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
@@ -230,6 +487,89 @@ TEST_F(VerbsToolTest, AnOutputThatCannotBeWrittenExitsOneWithAMessage) {
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
     EXPECT_NE(err.find("cannot write the output"), std::string::npos) << err;
   }
+}
+
+TEST_F(VerbsToolTest, CheckRefusesAListPastItsBoundsWithAMessageEvenWithLittleMemory) {
+  // AddressSanitizer reserves more address space than the limit allows: there
+  // the bounds are checked without it.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 200000 && ";
+#endif
+  {
+    // One strong verb more than the tutor reads, each of its own stem.
+    std::ofstream strong(folder_ / "many_strong.txt");
+    for (int i = 0; i <= 100000; ++i) {
+      std::string stem;
+      for (int n = i; stem.size() < 4; n /= 26) stem += static_cast<char>('a' + n % 26);
+      strong << stem << " x y\n";
+    }
+    std::ofstream quiz(folder_ / "many_quiz.txt");
+    for (int i = 0; i <= 65535; ++i) quiz << "walk\n";
+    std::ofstream(folder_ / "strong.txt") << "go went gone\n";
+    std::ofstream(folder_ / "quiz.txt") << "walk\n";
+  }
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"check many_strong.txt quiz.txt", "many_strong.txt holds more than 100000 verbs"},
+      {"check strong.txt many_quiz.txt", "many_quiz.txt holds more than 65535 verbs"},
+      {"check /dev/urandom quiz.txt", "cannot read the strong verb list /dev/urandom"},
+      {"check strong.txt /dev/urandom", "cannot read the quiz verb list /dev/urandom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = "cd '" + folder_.string() + "' && " + limit + "'" ZENTRIVO_VERBS_TOOL "' " +
+                                c.arguments + " > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    const std::string err = ReadFile(folder_ / "err.txt");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw << " " << err;
+    EXPECT_EQ(Lines(err).size(), 1u) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+TEST_F(VerbsToolTest, RunningOutOfMemoryEndsWithOneMessageAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // The most strong verbs a list may hold take some 27 MB of tree: more
+  // than the limit leaves, once the tool itself is in.
+  std::vector<StrongVerb> many;
+  for (int i = 0; i < 100000; ++i) {
+    std::string stem;
+    for (int n = i; stem.size() < 4; n /= 26) stem += static_cast<char>('a' + n % 26);
+    many.push_back({Word(stem), "x", "y"});
+  }
+  WriteStrongList(folder_ / "many.dat", many);
+  std::ofstream(folder_ / "in.txt") << "walk\n";
+  const std::string command = "cd '" + folder_.string() + "' && ulimit -v 16000 && '" ZENTRIVO_VERBS_TOOL
+                              "' forms --sverbs many.dat < in.txt > out.txt 2> err.txt";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+  EXPECT_EQ(ReadFile(folder_ / "err.txt"), "zentrivo-verbs: out of memory\n");
+  EXPECT_EQ(ReadFile(folder_ / "out.txt"), "");
+}
+
+TEST_F(VerbsToolTest, ThePackToolRefusesEveryQuizEntryTheTutorCouldNotUse) {
+  std::ofstream(folder_ / "quiz.txt") << "walk\n*stop\nWalk\noc*cur*\nw4lk\nstop\n";
+  const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_PACK_TOOL "' quiz quiz.txt averbs.dat 2> err.txt";
+  const int raw = std::system(command.c_str());
+  const std::string err = ReadFile(folder_ / "err.txt");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
+  const std::vector<std::string> errors = Lines(err);
+  ASSERT_EQ(errors.size(), 4u) << err;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    EXPECT_TRUE(errors[i].starts_with("quiz.txt:" + std::to_string(i + 2) + ": ")) << errors[i];
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "averbs.dat")) << "nothing is written";
+
+  std::ofstream(folder_ / "quiz.txt") << "walk\nstop\n";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(folder_ / "err.txt");
+  EXPECT_EQ(fs::file_size(folder_ / "averbs.dat"), 32u);
 }
 
 TEST_F(VerbsToolTest, CheckReportsItsReadErrorOnStandardErrorAndAnEmptyList) {
@@ -267,6 +607,10 @@ TEST_F(VerbsToolTest, PhrasePrintsThePhraseAndItsPattern) {
       // The stress matters only to P3, P4 and P5, and the rules settle "stop".
       {"visit --pronoun it", "it visits", "(pronoun) (P1 or P2)"},
       {"stop --aspect 2 --pronoun we", "we are stopping", "(pronoun) [BE] (P3)"},
+      // The verb read as menu item 1 reads it: the part after the first blank.
+      {"'give up' --pronoun he", "he gives up", "(pronoun) (P1 or P2) (separable part)"},
+      {"'Give Up' --aspect perfect", "I have given Up", "(pronoun) [HAVE] (P5) (separable part)"},
+      {"WALK --pronoun she", "she walks", "(pronoun) (P1 or P2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("phrase " + c.arguments);
@@ -456,6 +800,10 @@ TEST_F(VerbsToolTest, TensesPrintsThePhraseInEachTenseWithItsPattern) {
        {"present  it is visited        (pronoun) [BE] (P5)",
         "past     it was visited       (pronoun) [past tense of BE] (P5)",
         "future   it will be visited   (pronoun) (modal) (infinitive of BE) (P5)"}},
+      {"tenses 'give Up' --pronoun we",
+       {"present  we give up        (pronoun) (P1 or P2) (separable part)",
+        "past     we gave up        (pronoun) (P4) (separable part)",
+        "future   we will give up   (pronoun) (modal) (P1) (separable part)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
