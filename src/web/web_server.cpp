@@ -43,6 +43,9 @@ constexpr auto RequestTime = std::chrono::seconds(5);
 constexpr std::size_t MaxRequestHeadBytes = 8192;
 // A session process gets this long to leave once its page has gone.
 constexpr auto LingerTime = std::chrono::seconds(3);
+// A page that is told to close gets this long to take its last screens and
+// the close, whether it reads them or not; then its socket is closed.
+constexpr auto CloseGrace = std::chrono::seconds(2);
 // Frames up to this size are read and answered; larger ones are cut off by
 // the WebSocket layer itself.
 constexpr std::size_t MaxFrameBytes = 64 * 1024;
@@ -119,6 +122,7 @@ class Session : public std::enable_shared_from_this<Session> {
   net::posix::stream_descriptor exitWatch_;
   net::steady_timer idleTimer_;
   net::steady_timer lingerTimer_;
+  net::steady_timer graceTimer_;
   pid_t pid_ = -1;
   int exitStatus_ = 0;
   Clock::time_point started_;
@@ -285,7 +289,8 @@ Session::Session(Server& server, tcp::socket socket)
       process_(server.Io()),
       exitWatch_(server.Io()),
       idleTimer_(server.Io()),
-      lingerTimer_(server.Io()) {}
+      lingerTimer_(server.Io()),
+      graceTimer_(server.Io()) {}
 
 void Session::Start(http::request<http::empty_body> request) {
   websocket::stream_base::timeout timeouts{};
@@ -348,6 +353,12 @@ void Session::Finish(websocket::close_code code, const std::string& reason) {
   }
   phase_ = Phase::Closing;
   closeReason_ = websocket::close_reason(code, reason);
+  graceTimer_.expires_after(CloseGrace);
+  graceTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (error || self->phase_ != Phase::Closing) return;
+    self->AddDetail("its page did not take the close in time");
+    self->PageGone(self->endReason_);
+  });
   // The screen being written goes out whole; the close follows it.
   if (outgoing_.size() > 1) outgoing_.resize(1);
   if (outgoing_.empty()) WriteNext();
@@ -359,6 +370,7 @@ void Session::PageGone(const std::string& why) {
     AskProcessToLeave();
   }
   phase_ = Phase::Reaping;
+  graceTimer_.cancel();
   beast::error_code ignored;
   beast::get_lowest_layer(page_).socket().close(ignored);
   if (ProcessGone()) End();
@@ -411,10 +423,15 @@ void Session::ReadPage() {
 }
 
 std::string Session::DescribePageEnd(beast::error_code error) const {
-  std::string why = "the page's connection failed: " + error.message();
-  if (error == websocket::error::closed) why = "the page closed";
-  if (error == net::error::eof || error == net::error::connection_reset) why = "the page went away without closing";
-  return why;
+  // A page that sent its close has closed, however the teardown after it went.
+  if (error == websocket::error::closed || page_.reason().code != websocket::close_code::none) {
+    return "the page closed";
+  }
+  if (error == net::error::eof || error == net::error::connection_reset || error == net::error::not_connected ||
+      error == net::error::broken_pipe) {
+    return "the page went away without closing";
+  }
+  return "the page's connection failed: " + error.message();
 }
 
 void Session::OnPageMessage(beast::error_code error, std::size_t size) {

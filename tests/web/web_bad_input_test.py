@@ -13,6 +13,7 @@ import argparse
 import os
 import signal
 import socket
+import struct
 import sys
 import time
 import traceback
@@ -25,8 +26,8 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def open_at_menu(port):
-    tab = Tab(port)
+def open_at_menu(port, **tab_options):
+    tab = Tab(port, **tab_options)
     check(tab.upgraded, f"the upgrade was refused: {tab.status}")
     tab.wait_for_text("Press Return")
     tab.type_line("")
@@ -142,6 +143,56 @@ def a_lingering_session_process_is_killed(server, witness, session):
     print(f"ok: a session process that lingers after its page has gone is killed after {waited:.1f} s")
 
 
+def a_closing_page_ends_normally(server, witness):
+    """A page's close is logged as the normal end it is, however the socket went after it."""
+    for leaves_screens_unread in (True, False):
+        before = len(server.lines)
+        tab = Tab(server.port)
+        tab.wait_for_text("Press Return")
+        if leaves_screens_unread:
+            tab.type_line("")  # the menu comes while the page closes: its socket is reset
+        tab.send_frame(0x8, struct.pack("!H", 1001))
+        tab.close()
+        line = server.wait_for_log(r"session \d+ ended after", after=before)
+        check(line.endswith(": the page closed"), f"a page's close was logged as {line!r}")
+    still_serving(witness, "c")
+    print("ok: a page that closes is logged as closed, not as a failed connection")
+
+
+def stop_reading(tab, flood):
+    """The tab reads nothing from now on; with flood, it first sends the keys of
+    many trips through item 1 and back, more screens than the server may queue."""
+    if not flood:
+        return
+    try:
+        for _ in range(3000):
+            for message in ("t1", "kEnter", "tstop", "kEnter", "kEnter", "kEnter"):
+                tab.send_text(message)
+    except OSError:
+        pass  # the server has given up on the tab already
+
+
+def sigterm_ends_stuck_tabs(server, witness, first_session):
+    """SIGTERM ends the server within seconds although tabs read nothing."""
+    stuck = [open_at_menu(server.port, receive_buffer=4096) for _ in range(3)]
+    pids = [server.session_pid(session) for session in (1, first_session, first_session + 1, first_session + 2)]
+    for index, tab in enumerate(stuck):
+        stop_reading(tab, flood=index == 0)
+    sent = time.monotonic()
+    server.process.send_signal(signal.SIGTERM)
+    code, reason = witness.wait_for_close()
+    check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told the page {code} {reason!r}")
+    status = server.stop()
+    took = time.monotonic() - sent
+    check(status == 0, f"the server ended with {status} on SIGTERM")
+    check(took < 5, f"the server took {took:.1f} s to exit after SIGTERM with {len(stuck)} tabs that do not read")
+    check(not any(process_exists(pid) for pid in pids), f"a session process outlived the server: {pids}")
+    for tab in stuck:
+        tab.close()
+    print(f"ok: SIGTERM closes every session with a reason, and the server exits 0 {took:.1f} s later "
+          f"with {len(stuck)} tabs that read nothing")
+
+
 def run_main_server(binary, lists):
     server = Server(binary, lists)
     try:
@@ -153,15 +204,8 @@ def run_main_server(binary, lists):
         a_killed_session_process_ends_only_its_session(server, witness, 9)
         a_lingering_session_process_is_killed(server, witness, 10)
 
-        # SIGTERM ends every session with a word to its page, then the server.
-        pid = server.session_pid(1)
-        server.process.send_signal(signal.SIGTERM)
-        code, reason = witness.wait_for_close()
-        check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told the page {code} {reason!r}")
-        status = server.stop()
-        check(status == 0, f"the server ended with {status} on SIGTERM")
-        check(not process_exists(pid), "a session process outlived the server")
-        print("ok: SIGTERM closes every session with a reason, and the server exits 0")
+        a_closing_page_ends_normally(server, witness)  # sessions 11, 12
+        sigterm_ends_stuck_tabs(server, witness, 13)
     finally:
         server.stop()
 
@@ -195,6 +239,31 @@ def run_small_server(binary, lists):
         server.stop()
 
 
+def run_one_seat_server(binary, lists):
+    """Tabs that stop reading give their seat back within the close's grace."""
+    server = Server(binary, lists, "--max-sessions", "1")
+    try:
+        cases = [
+            ("whose tutor has ended", False, lambda tab: tab.type_line("x"), "the tutor has ended"),
+            ("flooded with screens", True, lambda tab: None, "the page did not keep up with the tutor's screens"),
+        ]
+        for session, (what, flood, then, reason) in enumerate(cases, start=1):
+            tab = open_at_menu(server.port, receive_buffer=4096)
+            stop_reading(tab, flood)
+            then(tab)
+            since = time.monotonic()
+            line = server.wait_for_log(rf"session {session} ended after", timeout=20)
+            waited = time.monotonic() - since
+            check(reason in line, f"a tab {what} ended as {line!r}")
+            status, _, _ = get(server.port, "/")
+            check(" 200 " in status, f"the seat of a tab {what} is still taken: / answered {status}")
+            check(waited < 5, f"a tab {what} kept its seat {waited:.1f} s")
+            tab.close()
+            print(f"ok: a tab {what} that reads nothing gives its seat back {waited:.1f} s later")
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -203,6 +272,7 @@ def main():
     try:
         run_main_server(arguments.server, arguments.run_dir)
         run_small_server(arguments.server, arguments.run_dir)
+        run_one_seat_server(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1

@@ -61,7 +61,8 @@ def get(port, path):
 class Tab:
     """One tutor session, as a page would hold it."""
 
-    def __init__(self, port, origin=None, timeout=30.0):
+    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None):
+        """receive_buffer (bytes) makes a tab that stops reading block the server's writes soon."""
         self.port = port
         self.timeout = timeout
         self.characters = bytearray(b" " * CELLS)
@@ -70,11 +71,16 @@ class Tab:
         self.bells = 0
         self.screens = 0
         self.closed = None
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if receive_buffer:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+        self.socket.settimeout(timeout)
+        self.socket.connect(("127.0.0.1", port))
         key = base64.b64encode(os.urandom(16)).decode()
-        origin = origin if origin is not None else f"http://127.0.0.1:{port}"
+        host = host or f"127.0.0.1:{port}"
+        origin = origin if origin is not None else f"http://{host}"
         request = (
-            f"GET /session HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            f"GET /session HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
             + (f"Origin: {origin}\r\n" if origin else "")
             + "\r\n"
