@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "web/http_checks.h"
 #include "web/page_message.h"
@@ -168,6 +169,7 @@ class Server {
 
   net::io_context& Io() { return io_; }
   const WebServerSettings& Settings() const { return settings_; }
+  const AllowedHosts& Allowed() const { return allowed_; }
   const std::string& Page() const { return page_; }
   bool SeatsTaken() const { return static_cast<int>(sessions_.size()) >= settings_.maxSessions; }
   bool Stopping() const { return stopping_; }
@@ -187,6 +189,7 @@ class Server {
   void Stop(int signal);
 
   WebServerSettings settings_;
+  AllowedHosts allowed_;
   std::string page_;
   net::io_context io_;
   tcp::acceptor acceptor_;
@@ -220,6 +223,23 @@ void HttpConnection::OnRequest(beast::error_code error) {
     return;
   }
   request_ = parser_->release();
+  std::vector<std::string_view> hosts;
+  for (auto [field, end] = request_.equal_range(http::field::host); field != end; ++field) {
+    hosts.push_back(field->value());
+  }
+  switch (JudgeHost(server_.Allowed(), hosts)) {
+    case HostVerdict::Allowed:
+      break;
+    case HostVerdict::Unusable:
+      request_.keep_alive(false);
+      Reply(http::status::bad_request, "A request needs exactly one Host.\n", "text/plain; charset=utf-8");
+      return;
+    case HostVerdict::Foreign:
+      request_.keep_alive(false);
+      Reply(http::status::misdirected_request, "This server does not answer to that name.\n",
+            "text/plain; charset=utf-8");
+      return;
+  }
   if (server_.Stopping()) {
     request_.keep_alive(false);
     Reply(http::status::service_unavailable, "The server is shutting down.\n", "text/plain; charset=utf-8");
@@ -240,7 +260,8 @@ void HttpConnection::OnRequest(beast::error_code error) {
       if (!websocket::is_upgrade(request_)) {
         Reply(http::status::bad_request, "This address takes WebSocket connections only.\n",
               "text/plain; charset=utf-8");
-      } else if (!OriginMatchesHost(request_[http::field::origin], request_[http::field::host])) {
+      } else if (request_.count(http::field::origin) != 1 ||
+                 !OriginAllowed(server_.Allowed(), request_[http::field::origin])) {
         request_.keep_alive(false);
         Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
               "text/plain; charset=utf-8");
@@ -600,6 +621,7 @@ int Server::Run() {
     Log("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) + ": " + error.message());
     return 1;
   }
+  allowed_ = {settings_.address, acceptor_.local_endpoint().port(), settings_.allowedHosts};
   const std::string shown = address.is_v6() ? "[" + settings_.address + "]" : settings_.address;
   Log("serving the tutor at http://" + shown + ":" + std::to_string(acceptor_.local_endpoint().port()) +
       "/ with the verb lists in " + settings_.listsFolder);

@@ -79,6 +79,31 @@ def foreign_origins_are_refused(server, witness):
     print("ok: an upgrade from a foreign origin, or from none, is refused with 403")
 
 
+def foreign_hosts_are_misdirected(server, witness):
+    """A page of another site whose name was rebound to this machine gets nothing."""
+    port = server.port
+    evil = f"evil.example:{port}"
+    status, _, body = http_request(port, f"GET / HTTP/1.1\r\nHost: {evil}\r\n\r\n".encode())
+    check(" 421 " in status and b"<!DOCTYPE" not in body, f"a foreign Host answered {status}")
+    tab = Tab(port, host=evil, origin=f"http://{evil}")
+    check(" 421 " in tab.status, f"an upgrade with a foreign Host and its own Origin answered {tab.status}")
+    tab.close()
+    for what, head in [
+        ("two Host fields", f"Host: 127.0.0.1:{port}\r\nHost: 127.0.0.1:{port}\r\n"),
+        ("our Host, then a foreign one", f"Host: 127.0.0.1:{port}\r\nHost: {evil}\r\n"),
+        ("no Host", ""),
+        ("an empty Host", "Host:\r\n"),
+    ]:
+        status, _, body = http_request(port, f"GET / HTTP/1.1\r\n{head}\r\n".encode())
+        check(" 400 " in status and b"<!DOCTYPE" not in body, f"{what} answered {status}")
+    status, _, _ = http_request(port, f"GET / HTTP/1.1\r\nHost: localhost:{port}\r\nConnection: close\r\n\r\n".encode())
+    check(" 200 " in status, f"localhost answered {status}")
+    check(not any(" started for " in line and "session 2 " in line for line in server.lines),
+          "a misdirected upgrade started a session")
+    still_serving(witness, "h")
+    print("ok: a foreign Host gets 421 even with its own Origin, and no Host or two get 400")
+
+
 def bad_messages_close_their_session(server, witness):
     cases = [
         ("an oversized frame", lambda tab: tab.send_text("t" + "x" * 300), 1009, "A message from the page was too long."),
@@ -199,6 +224,7 @@ def run_main_server(binary, lists):
         witness = open_at_menu(server.port)  # session 1
         other_paths_are_not_found(server, witness)
         foreign_origins_are_refused(server, witness)
+        foreign_hosts_are_misdirected(server, witness)
         bad_messages_close_their_session(server, witness)  # sessions 2-8
         a_silent_client_is_dropped(server, witness)
         a_killed_session_process_ends_only_its_session(server, witness, 9)
@@ -241,13 +267,24 @@ def run_small_server(binary, lists):
 
 def run_one_seat_server(binary, lists):
     """Tabs that stop reading give their seat back within the close's grace."""
-    server = Server(binary, lists, "--max-sessions", "1")
+    lab = "lab-pc.school.example"
+    server = Server(binary, lists, "--max-sessions", "1", "--allowed-host", lab)
     try:
+        status, _, body = http_request(
+            server.port, f"GET / HTTP/1.1\r\nHost: {lab}:{server.port}\r\nConnection: close\r\n\r\n".encode())
+        check(" 200 " in status and b"<!DOCTYPE html>" in body, f"the lab's name answered {status}")
+        tab = Tab(server.port, host=f"{lab}:{server.port}")
+        check(tab.upgraded, f"an upgrade by the lab's name answered {tab.status}")
+        tab.wait_for_text("Press Return")
+        tab.close()
+        server.wait_for_log(r"session 1 ended after")
+        print("ok: --allowed-host serves the page and its sessions by a lab's name")
+
         cases = [
             ("whose tutor has ended", False, lambda tab: tab.type_line("x"), "the tutor has ended"),
             ("flooded with screens", True, lambda tab: None, "the page did not keep up with the tutor's screens"),
         ]
-        for session, (what, flood, then, reason) in enumerate(cases, start=1):
+        for session, (what, flood, then, reason) in enumerate(cases, start=2):
             tab = open_at_menu(server.port, receive_buffer=4096)
             stop_reading(tab, flood)
             then(tab)

@@ -30,27 +30,103 @@ TEST(RouteTest, OnlyThePageAndTheSessionExist) {
   for (const Case& c : cases) EXPECT_EQ(RouteFor(c.target), c.route) << c.target;
 }
 
-TEST(OriginTest, OnlyThePagesOwnHostMayOpenASession) {
+// Loopback on 8025, the teacher's lab name, and a proxy's name on 8443.
+const AllowedHosts Lab{"127.0.0.1", 8025, {"lab-pc", "tutor.school.example:8443"}};
+
+TEST(HostTest, OnlyNamesOfThisServerAreServed) {
+  struct Case {
+    const AllowedHosts& allowed;
+    const char* host;
+    bool served;
+  };
+  const AllowedHosts everywhere{"0.0.0.0", 8025, {}};
+  const AllowedHosts onV6{"::", 80, {}};
+  const AllowedHosts onAddress{"192.168.1.5", 8025, {}};
+  const Case cases[] = {
+      {Lab, "127.0.0.1:8025", true},
+      {Lab, "localhost:8025", true},
+      {Lab, "LocalHost:8025", true},
+      {Lab, "[::1]:8025", true},
+      {Lab, "lab-pc:8025", true},
+      {Lab, "LAB-PC", true},  // as a proxy on the default port sends it
+      {Lab, "tutor.school.example:8443", true},
+      {Lab, "127.0.0.1:8026", false},
+      {Lab, "127.0.0.1", false},  // the port is not 80
+      {Lab, "evil.example:8025", false},
+      {Lab, "lab-pc.evil.example:8025", false},
+      {Lab, "lab-pc:8026", false},
+      {Lab, "tutor.school.example:8025", false},
+      {Lab, "tutor.school.example", false},
+      {Lab, "192.168.1.5:8025", false},  // listening on loopback only
+      {Lab, "127.0.0.1:8025:8025", false},
+      {Lab, "127.0.0.1:", false},
+      {Lab, "127.0.0.1:08025x", false},
+      {Lab, "[::1", false},
+      {Lab, "", false},
+      {Lab, ":8025", false},
+      {everywhere, "192.168.1.5:8025", true},
+      {everywhere, "[fe80::1]:8025", true},
+      {everywhere, "192.168.1.5:8026", false},
+      {everywhere, "teacher-pc:8025", false},  // a name must be given
+      {everywhere, "192.168.1.5.evil.example:8025", false},
+      {onV6, "10.0.0.7", true},
+      {onV6, "[::1]", true},
+      {onAddress, "192.168.1.5:8025", true},
+      {onAddress, "192.168.1.6:8025", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostAllowed(c.allowed, c.host), c.served) << c.host << " for " << c.allowed.listenAddress;
+  }
+}
+
+TEST(HostTest, ARequestNeedsExactlyOneHost) {
+  using Fields = std::vector<std::string_view>;
+  EXPECT_EQ(JudgeHost(Lab, Fields{"127.0.0.1:8025"}), HostVerdict::Allowed);
+  EXPECT_EQ(JudgeHost(Lab, Fields{"evil.example:8025"}), HostVerdict::Foreign);
+  EXPECT_EQ(JudgeHost(Lab, Fields{}), HostVerdict::Unusable);
+  EXPECT_EQ(JudgeHost(Lab, Fields{""}), HostVerdict::Unusable);
+  EXPECT_EQ(JudgeHost(Lab, Fields{"127.0.0.1:8025", "127.0.0.1:8025"}), HostVerdict::Unusable);
+  EXPECT_EQ(JudgeHost(Lab, Fields{"127.0.0.1:8025", "evil.example"}), HostVerdict::Unusable);
+}
+
+TEST(OriginTest, OnlyPagesOfThisServerMayOpenASession) {
   struct Case {
     const char* origin;
-    const char* host;
     bool matches;
   };
   const Case cases[] = {
-      {"http://127.0.0.1:8025", "127.0.0.1:8025", true},
-      {"https://lab.example:443", "lab.example:443", true},
-      {"http://LAB.example:8025", "lab.EXAMPLE:8025", true},
-      {"http://127.0.0.1:8026", "127.0.0.1:8025", false},
-      {"http://evil.example", "127.0.0.1:8025", false},
-      {"http://127.0.0.1:8025.evil.example", "127.0.0.1:8025", false},
-      {"null", "127.0.0.1:8025", false},
-      {"", "127.0.0.1:8025", false},
-      {"http://", "", false},
-      {"ftp://127.0.0.1:8025", "127.0.0.1:8025", false},
-      {"http://127.0.0.1:8025/", "127.0.0.1:8025", false},
+      {"http://127.0.0.1:8025", true},
+      {"http://localhost:8025", true},
+      {"HTTP://LAB-PC:8025", true},
+      {"https://tutor.school.example:8443", true},
+      {"http://lab-pc", true},
+      {"http://127.0.0.1:8026", false},
+      {"http://evil.example", false},
+      {"http://evil.example:8025", false},
+      {"http://127.0.0.1:8025.evil.example", false},
+      {"null", false},
+      {"", false},
+      {"http://", false},
+      {"ftp://127.0.0.1:8025", false},
+      {"http://127.0.0.1:8025/", false},
+      {"127.0.0.1:8025", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(OriginMatchesHost(c.origin, c.host), c.matches) << c.origin << " for " << c.host;
+  for (const Case& c : cases) EXPECT_EQ(OriginAllowed(Lab, c.origin), c.matches) << c.origin;
+}
+
+TEST(HostTest, TakesAllowedHostsThatAreNames) {
+  const std::vector<std::pair<std::string, std::string>> good = {
+      {"lab-pc", "lab-pc"}, {"Lab-PC.School.Example", "lab-pc.school.example"},
+      {"tutor.example:8443", "tutor.example:8443"}, {"192.168.1.5", "192.168.1.5"}, {"[fe80::1]:80", "[fe80::1]:80"}};
+  for (const auto& [text, expected] : good) {
+    std::string name;
+    EXPECT_TRUE(ParseAllowedHost(text, name)) << text;
+    EXPECT_EQ(name, expected);
+  }
+  for (const char* bad : {"", ":80", "lab pc", "lab/pc", "lab-pc:", "lab-pc:0", "lab-pc:99999", "fe80::1", "[lab]",
+                          "http://lab-pc", "lab-pc:80:80"}) {
+    std::string name;
+    EXPECT_FALSE(ParseAllowedHost(bad, name)) << bad;
   }
 }
 
@@ -68,7 +144,7 @@ TEST(WebOptionsTest, ReadsEveryOption) {
   WebOptions options;
   std::string error;
   ASSERT_TRUE(ParseWebOptions({"--listen", "[::1]:9000", "--lists", "/srv/verbs", "--max-sessions", "30",
-                               "--idle-minutes", "0.5"},
+                               "--idle-minutes", "0.5", "--allowed-host", "Lab-PC", "--allowed-host", "lab.example:443"},
                               options, error))
       << error;
   EXPECT_EQ(options.address, "::1");
@@ -76,6 +152,7 @@ TEST(WebOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.listsFolder, "/srv/verbs");
   EXPECT_EQ(options.maxSessions, 30);
   EXPECT_EQ(options.idleTime, std::chrono::seconds(30));
+  EXPECT_EQ(options.allowedHosts, (std::vector<std::string>{"lab-pc", "lab.example:443"}));
 }
 
 TEST(WebOptionsTest, RefusesWhatItCannotUse) {
@@ -86,6 +163,7 @@ TEST(WebOptionsTest, RefusesWhatItCannotUse) {
       {"--max-sessions", "0"},        {"--max-sessions", "ten"},       {"--idle-minutes", "0"},
       {"--idle-minutes", "-1"},       {"--idle-minutes", "nan"},       {"--idle-minutes", "inf"},
       {"--lists", ""},                {"--lists"},                     {"--port", "80"},
+      {"--allowed-host", "lab pc"},   {"--allowed-host"},
       {"stray"},
   };
   for (const auto& arguments : cases) {
