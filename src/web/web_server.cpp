@@ -1,5 +1,7 @@
 #include "web/web_server.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 
 #include "web/http_checks.h"
 #include "web/page_message.h"
+#include "web/pending_connections.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
 #include "web/web_page.h"
@@ -53,6 +56,12 @@ constexpr std::size_t MaxFrameBytes = 64 * 1024;
 // Screens waiting for a page that does not read them.
 constexpr std::size_t MaxQueuedScreens = 512;
 
+// After an accept fails (out of descriptors, say), accepting pauses for a
+// time that doubles from the first to the longest, and starts over once an
+// accept succeeds.
+constexpr auto FirstAcceptPause = std::chrono::milliseconds(10);
+constexpr auto LongestAcceptPause = std::chrono::milliseconds(500);
+
 constexpr const char* PageSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
@@ -66,6 +75,45 @@ std::string PeerName(const tcp::socket& socket) {
   const std::string address = peer.address().to_string();
   return (peer.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(peer.port());
 }
+
+// The address a client's connections are counted under.
+std::string ClientAddress(const tcp::socket& socket) {
+  beast::error_code error;
+  net::ip::address address = socket.remote_endpoint(error).address();
+  if (error) return {};
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+  }
+  return address.to_string();
+}
+
+// A connection's place among those that are not yet sessions, given up
+// when it is destroyed, or earlier when it becomes one.
+class PendingSlot {
+ public:
+  PendingSlot() = default;
+  PendingSlot(PendingConnections& pending, std::uint64_t ticket) : pending_(&pending), ticket_(ticket) {}
+  PendingSlot(PendingSlot&& other) noexcept
+      : pending_(std::exchange(other.pending_, nullptr)), ticket_(other.ticket_) {}
+  PendingSlot& operator=(PendingSlot&& other) noexcept {
+    Release();
+    pending_ = std::exchange(other.pending_, nullptr);
+    ticket_ = other.ticket_;
+    return *this;
+  }
+  ~PendingSlot() { Release(); }
+  void Rebind(PendingConnections::Closer close) {
+    if (pending_ != nullptr) pending_->Rebind(ticket_, std::move(close));
+  }
+  void Release() {
+    if (pending_ != nullptr) pending_->Leave(ticket_);
+    pending_ = nullptr;
+  }
+
+ private:
+  PendingConnections* pending_ = nullptr;
+  std::uint64_t ticket_ = 0;
+};
 
 class Server;
 
@@ -82,7 +130,7 @@ class Session : public std::enable_shared_from_this<Session> {
   };
 
   Session(Server& server, tcp::socket socket);
-  void Start(http::request<http::empty_body> request);
+  void Start(http::request<http::empty_body> request, PendingSlot slot);
   // Ends the session with a word to its page: refused while Connecting,
   // ended while Running; nothing later.
   void Finish(websocket::close_code code, const std::string& reason);
@@ -96,6 +144,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnProcessMessage(beast::error_code error, std::size_t size);
   void OnProcessExit(beast::error_code error);
   void OnProcessEnd();
+  void OnEvicted();
   // Transitions.
   void Run(const SpawnedProcess& process);  // Connecting to Running
   void PageGone(const std::string& why);    // Running or Closing to Reaping
@@ -115,6 +164,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   Server& server_;
   Phase phase_ = Phase::Connecting;
+  PendingSlot slot_;  // until Running
   int id_ = 0;  // from Running on
   std::string peer_;
   websocket::stream<beast::tcp_stream> page_;
@@ -145,7 +195,7 @@ class Session : public std::enable_shared_from_this<Session> {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
-  void Start() { ReadRequest(); }
+  void Start(PendingSlot slot);
 
  private:
   void ReadRequest();
@@ -153,6 +203,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void Reply(http::status status, std::string body, const char* contentType, bool isPage = false);
 
   Server& server_;
+  PendingSlot slot_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_{MaxRequestHeadBytes};
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -163,13 +214,22 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 class Server {
  public:
   explicit Server(const WebServerSettings& settings)
-      : settings_(settings), page_(BuildTutorPage()), acceptor_(io_), signals_(io_, SIGINT, SIGTERM) {}
+      : settings_(settings),
+        pending_(PendingBoundsFor(settings.maxSessions, DescriptorLimit())),
+        page_(BuildTutorPage()),
+        acceptor_(io_),
+        acceptPause_(io_),
+        signals_(io_, SIGINT, SIGTERM) {}
+  ~Server() {
+    if (spare_ >= 0) close(spare_);
+  }
 
   int Run();
 
   net::io_context& Io() { return io_; }
   const WebServerSettings& Settings() const { return settings_; }
   const AllowedHosts& Allowed() const { return allowed_; }
+  PendingConnections& Pending() { return pending_; }
   const std::string& Page() const { return page_; }
   bool SeatsTaken() const { return static_cast<int>(sessions_.size()) >= settings_.maxSessions; }
   bool Stopping() const { return stopping_; }
@@ -185,14 +245,25 @@ class Server {
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
 
  private:
+  static std::uint64_t DescriptorLimit() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 1024;
+  }
   void Accept();
+  void PauseAccepting(beast::error_code error);
+  void ShedOneConnection();
   void Stop(int signal);
 
   WebServerSettings settings_;
   AllowedHosts allowed_;
+  PendingConnections pending_;
   std::string page_;
   net::io_context io_;
   tcp::acceptor acceptor_;
+  net::steady_timer acceptPause_;
+  int acceptFailures_ = 0;  // in a row
+  // Kept free, to accept and close at once what cannot be served for want of descriptors.
+  int spare_ = -1;
   net::signal_set signals_;
   std::map<int, std::shared_ptr<Session>> sessions_;
   int nextId_ = 1;
@@ -200,6 +271,15 @@ class Server {
 };
 
 // --- HTTP -------------------------------------------------------------------
+
+void HttpConnection::Start(PendingSlot slot) {
+  slot_ = std::move(slot);
+  slot_.Rebind([weak = weak_from_this()] {
+    beast::error_code ignored;
+    if (const auto self = weak.lock()) self->stream_.socket().close(ignored);
+  });
+  ReadRequest();
+}
 
 void HttpConnection::ReadRequest() {
   parser_.emplace();
@@ -267,7 +347,7 @@ void HttpConnection::OnRequest(beast::error_code error) {
               "text/plain; charset=utf-8");
       } else {
         stream_.expires_never();
-        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_));
+        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_), std::move(slot_));
       }
       return;
     case Route::Unknown:
@@ -313,7 +393,11 @@ Session::Session(Server& server, tcp::socket socket)
       lingerTimer_(server.Io()),
       graceTimer_(server.Io()) {}
 
-void Session::Start(http::request<http::empty_body> request) {
+void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
+  slot_ = std::move(slot);
+  slot_.Rebind([weak = weak_from_this()] {
+    if (const auto self = weak.lock()) self->OnEvicted();
+  });
   websocket::stream_base::timeout timeouts{};
   timeouts.handshake_timeout = std::chrono::seconds(10);
   // Pings find a page whose machine has gone away without a word.
@@ -350,8 +434,16 @@ void Session::OnAccepted(beast::error_code error) {
   Run(process);
 }
 
+// Closed as one of the oldest connections that are not yet sessions: the
+// handshake or the refusal ends as the socket does.
+void Session::OnEvicted() {
+  beast::error_code ignored;
+  beast::get_lowest_layer(page_).socket().close(ignored);
+}
+
 void Session::Run(const SpawnedProcess& process) {
   phase_ = Phase::Running;
+  slot_.Release();
   pid_ = process.pid;
   process_.assign(SeqPacket(AF_UNIX, 0), process.socket);
   exitWatch_.assign(process.exitWatch);
@@ -621,6 +713,8 @@ int Server::Run() {
     Log("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) + ": " + error.message());
     return 1;
   }
+  acceptor_.native_non_blocking(true, error);
+  spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
   allowed_ = {settings_.address, acceptor_.local_endpoint().port(), settings_.allowedHosts};
   const std::string shown = address.is_v6() ? "[" + settings_.address + "]" : settings_.address;
   Log("serving the tutor at http://" + shown + ":" + std::to_string(acceptor_.local_endpoint().port()) +
@@ -640,14 +734,48 @@ int Server::Run() {
 void Server::Accept() {
   acceptor_.async_accept(io_, [this](beast::error_code error, tcp::socket socket) {
     if (stopping_) return;
-    if (!error) std::make_shared<HttpConnection>(*this, std::move(socket))->Start();
+    if (error) {
+      PauseAccepting(error);
+      return;
+    }
+    if (acceptFailures_ > 0) {
+      Log("accepting connections again after " + std::to_string(acceptFailures_) + " failed attempts");
+      acceptFailures_ = 0;
+    }
+    const std::string address = ClientAddress(socket);
+    auto connection = std::make_shared<HttpConnection>(*this, std::move(socket));
+    connection->Start(PendingSlot(pending_, pending_.Admit(address, nullptr)));
     Accept();
   });
+}
+
+// Never retried at once: an accept that fails for want of descriptors fails
+// again until some are given back, and would spin.
+void Server::PauseAccepting(beast::error_code error) {
+  if (error == net::error::operation_aborted) return;
+  if (error == net::error::no_descriptors || error.value() == ENFILE) ShedOneConnection();
+  const auto pause = std::min(LongestAcceptPause, FirstAcceptPause * (1 << std::min(acceptFailures_, 8)));
+  if (acceptFailures_ == 0) Log("cannot accept a connection (" + error.message() + "); pausing, then again");
+  ++acceptFailures_;
+  acceptPause_.expires_after(pause);
+  acceptPause_.async_wait([this](beast::error_code timerError) {
+    if (!timerError && !stopping_) Accept();
+  });
+}
+
+// The oldest connection waiting to be accepted is accepted and closed at
+// once, so that its client hears no rather than nothing.
+void Server::ShedOneConnection() {
+  if (spare_ >= 0) close(spare_);
+  const int shed = accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+  if (shed >= 0) close(shed);
+  spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 void Server::Stop(int signal) {
   Log(std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   stopping_ = true;
+  acceptPause_.cancel();
   beast::error_code ignored;
   acceptor_.close(ignored);
   if (sessions_.empty()) {

@@ -11,6 +11,7 @@ Exit status 0 when every check passes, 1 otherwise.
 
 import argparse
 import os
+import resource
 import signal
 import socket
 import struct
@@ -265,6 +266,81 @@ def run_small_server(binary, lists):
         server.stop()
 
 
+def idle_connections(port, count, addresses=1):
+    """count connections that send nothing, from 127.0.0.1 up to 127.0.0.<addresses>, in turn."""
+    connections = []
+    for index in range(count):
+        source = f"127.0.0.{1 + index % addresses}"
+        connections.append(socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0)))
+    return connections
+
+
+def half_open_past_the_address_bound(server, bound=64, past=16):
+    """The oldest connections of an address that has too many are closed;
+    the newest stay, and a new client from it is served. (Idle ones would
+    be dropped after 5 s anyway: all is seen well before.)"""
+    connections = idle_connections(server.port, bound + past)
+    for connection in connections[:past]:
+        connection.settimeout(3)
+        check(connection.recv(1) == b"", "one of the oldest connections was answered")
+    for connection in connections[past:]:
+        connection.setblocking(False)
+        try:
+            check(connection.recv(1) != b"", "one of the newest connections was closed")
+        except BlockingIOError:
+            pass
+    status, _, _ = get(server.port, "/")
+    check(" 200 " in status, f"a new client from the same address got {status}")
+    for connection in connections:
+        connection.close()
+    print(f"ok: {bound + past} idle connections from one address: the oldest {past} are closed, "
+          "and a new client is served")
+
+
+def run_descriptor_limit(binary, lists):
+    """The server under a descriptor limit of 1,024, with 1,100 idle
+    connections: it stays idle, and serves a real client once they go."""
+    connections_count, limit = 1100, 1024
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    need = connections_count + 1000
+    if hard != resource.RLIM_INFINITY and hard < need:
+        print(f"skipped: the descriptor-limit run needs {need} descriptors here, the hard limit is {hard}")
+        return
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, need), hard))
+    for what, used_elsewhere in [("the bound on waiting connections", 0), ("descriptors used up elsewhere", 600)]:
+        taken = [os.open("/dev/null", os.O_RDONLY) for _ in range(used_elsewhere)]
+        server = Server(binary, lists, descriptor_limit=limit, pass_fds=taken)
+        for fd in taken:
+            os.close(fd)
+        try:
+            connections = idle_connections(server.port, connections_count, addresses=11)
+            time.sleep(0.5)
+            before = server.cpu_seconds()
+            time.sleep(3)
+            used = server.cpu_seconds() - before
+            check(used < 0.5, f"with {what}, the server used {used:.2f} s of CPU in 3 s")
+            ran_out = any("cannot accept a connection" in line for line in server.lines)
+            check(ran_out == (used_elsewhere > 0), f"with {what}, running out of descriptors was {ran_out}")
+            for connection in connections:
+                connection.close()
+            freed = time.monotonic()
+            while True:
+                try:
+                    status, _, _ = get(server.port, "/")
+                    if " 200 " in status:
+                        break
+                except OSError:
+                    pass
+                check(time.monotonic() - freed < 10, "no real client was served after the connections went")
+                time.sleep(0.05)
+            served = time.monotonic() - freed
+            check(served < 3, f"with {what}, a real client waited {served:.2f} s")
+            print(f"ok: with {what}, {connections_count} idle connections under a limit of {limit} descriptors "
+                  f"cost {used:.2f} s of CPU in 3 s, and a real client was served {served:.2f} s after they went")
+        finally:
+            server.stop()
+
+
 def run_one_seat_server(binary, lists):
     """Tabs that stop reading give their seat back within the close's grace."""
     lab = "lab-pc.school.example"
@@ -279,6 +355,7 @@ def run_one_seat_server(binary, lists):
         tab.close()
         server.wait_for_log(r"session 1 ended after")
         print("ok: --allowed-host serves the page and its sessions by a lab's name")
+        half_open_past_the_address_bound(server)
 
         cases = [
             ("whose tutor has ended", False, lambda tab: tab.type_line("x"), "the tutor has ended"),
@@ -310,6 +387,7 @@ def main():
         run_main_server(arguments.server, arguments.run_dir)
         run_small_server(arguments.server, arguments.run_dir)
         run_one_seat_server(arguments.server, arguments.run_dir)
+        run_descriptor_limit(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1

@@ -9,6 +9,7 @@ own, the same way the page does, so tests can read rows and cells.
 import base64
 import os
 import re
+import resource
 import signal
 import socket
 import struct
@@ -226,10 +227,16 @@ class Tab:
 class Server:
     """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
 
-    def __init__(self, binary, lists, *arguments):
+    def __init__(self, binary, lists, *arguments, descriptor_limit=None, pass_fds=()):
+        """descriptor_limit: the server's RLIMIT_NOFILE; pass_fds: descriptors it inherits."""
+        def limit():
+            if descriptor_limit:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, descriptor_limit))
+
         self.process = subprocess.Popen(
             [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            preexec_fn=limit, pass_fds=pass_fds)
         self.lines = []
         self.changed = threading.Condition()
         threading.Thread(target=self._collect, daemon=True).start()
@@ -257,6 +264,11 @@ class Server:
                 if remaining <= 0 or (self.process.poll() is not None and not self.changed.wait(0.2)):
                     raise TimeoutError(f"no log line like {pattern!r}:\n" + "\n".join(self.lines))
                 self.changed.wait(min(remaining, 0.5))
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.process.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def session_pid(self, session):
         line = self.wait_for_log(rf"session {session} started .*\(process (\d+),")

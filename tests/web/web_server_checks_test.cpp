@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "web/http_checks.h"
+#include "web/pending_connections.h"
 #include "web/web_options.h"
 #include "web/web_page.h"
 
@@ -127,6 +128,68 @@ TEST(HostTest, TakesAllowedHostsThatAreNames) {
                           "http://lab-pc", "lab-pc:80:80"}) {
     std::string name;
     EXPECT_FALSE(ParseAllowedHost(bad, name)) << bad;
+  }
+}
+
+// Admits connections named by number from the given addresses; closed
+// lists the numbers that were closed, in order.
+struct PendingFixture {
+  explicit PendingFixture(PendingConnections::Bounds bounds) : pending(bounds) {}
+  std::uint64_t Admit(int number, const std::string& address) {
+    return pending.Admit(address, [this, number] { closed.push_back(number); });
+  }
+  PendingConnections pending;
+  std::vector<int> closed;
+};
+
+TEST(PendingConnectionsTest, PastABoundTheOldestGoFirst) {
+  PendingFixture fixture({5, 3});
+  for (int number = 1; number <= 3; ++number) fixture.Admit(number, "10.0.0.1");
+  fixture.Admit(4, "10.0.0.2");
+  EXPECT_TRUE(fixture.closed.empty());
+  fixture.Admit(5, "10.0.0.1");  // its address at the bound: its own oldest goes
+  EXPECT_EQ(fixture.closed, std::vector<int>{1});
+  fixture.Admit(6, "10.0.0.3");
+  EXPECT_EQ(fixture.closed, std::vector<int>{1});
+  fixture.Admit(7, "10.0.0.4");  // all at the bound: the oldest of all goes
+  EXPECT_EQ(fixture.closed, (std::vector<int>{1, 2}));
+  EXPECT_EQ(fixture.pending.Count(), 5U);
+  EXPECT_EQ(fixture.pending.CountFrom("10.0.0.1"), 2U);
+  EXPECT_EQ(fixture.pending.CountFrom("10.0.0.2"), 1U);
+}
+
+TEST(PendingConnectionsTest, OneThatLeftIsNeitherCountedNorClosed) {
+  PendingFixture fixture({2, 2});
+  const auto first = fixture.Admit(1, "10.0.0.1");
+  const auto second = fixture.Admit(2, "10.0.0.1");
+  fixture.pending.Leave(first);  // became a session
+  fixture.Admit(3, "10.0.0.1");
+  EXPECT_TRUE(fixture.closed.empty());
+  fixture.pending.Rebind(second, [&fixture] { fixture.closed.push_back(20); });
+  fixture.Admit(4, "10.0.0.1");
+  EXPECT_EQ(fixture.closed, std::vector<int>{20});
+  fixture.pending.Leave(second);  // closed already: nothing happens
+  EXPECT_EQ(fixture.pending.Count(), 2U);
+  EXPECT_EQ(fixture.pending.CountFrom("10.0.0.9"), 0U);
+}
+
+TEST(PendingConnectionsTest, BoundsLeaveDescriptorsForTheSeats) {
+  struct Case {
+    int seats;
+    std::uint64_t limit;
+    std::size_t total;
+    std::size_t perAddress;
+  };
+  const Case cases[] = {
+      {100, 1024, 660, 300},   // the default seats under the usual limit
+      {2, 1024, 954, 64},      // a lab of few seats still takes 64 from one address
+      {100, 1u << 20, 4096, 300},
+      {400, 1024, 16, 16},     // more seats than descriptors: a floor, and never above the total
+  };
+  for (const Case& c : cases) {
+    const auto bounds = PendingBoundsFor(c.seats, c.limit);
+    EXPECT_EQ(bounds.total, c.total) << c.seats << " seats, limit " << c.limit;
+    EXPECT_EQ(bounds.perAddress, c.perAddress) << c.seats << " seats, limit " << c.limit;
   }
 }
 
