@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "web/http_checks.h"
+#include "web/named_close_stream.h"
 #include "web/page_message.h"
 #include "web/pending_connections.h"
 #include "web/session_spawn.h"
@@ -167,7 +168,7 @@ class Session : public std::enable_shared_from_this<Session> {
   PendingSlot slot_;  // until Running
   int id_ = 0;  // from Running on
   std::string peer_;
-  websocket::stream<beast::tcp_stream> page_;
+  websocket::stream<NamedCloseStream> page_;
   // Open until the process hangs up; the exit watch until its exit is reaped.
   SeqPacket::socket process_;
   net::posix::stream_descriptor exitWatch_;
@@ -416,6 +417,7 @@ void Session::OnAccepted(beast::error_code error) {
     phase_ = Phase::Ended;  // not a WebSocket after all; nothing was started
     return;
   }
+  page_.next_layer().FramesStartHere();
   if (server_.Stopping()) {
     Finish(websocket::close_code::going_away, "The server is shutting down.");
     return;
@@ -438,7 +440,7 @@ void Session::OnAccepted(beast::error_code error) {
 // handshake or the refusal ends as the socket does.
 void Session::OnEvicted() {
   beast::error_code ignored;
-  beast::get_lowest_layer(page_).socket().close(ignored);
+  beast::get_lowest_layer(page_).close(ignored);
 }
 
 void Session::Run(const SpawnedProcess& process) {
@@ -485,7 +487,7 @@ void Session::PageGone(const std::string& why) {
   phase_ = Phase::Reaping;
   graceTimer_.cancel();
   beast::error_code ignored;
-  beast::get_lowest_layer(page_).socket().close(ignored);
+  beast::get_lowest_layer(page_).close(ignored);
   if (ProcessGone()) End();
 }
 

@@ -108,10 +108,12 @@ def foreign_hosts_are_misdirected(server, witness):
 def bad_messages_close_their_session(server, witness):
     cases = [
         ("an oversized frame", lambda tab: tab.send_text("t" + "x" * 300), 1009, "A message from the page was too long."),
-        ("a huge frame", lambda tab: tab.send_text("t" + "x" * 200_000), 1009, None),
+        ("a huge frame", lambda tab: tab.send_text("t" + "x" * 200_000), 1009, "A message from the page was too long."),
         ("a malformed message", lambda tab: tab.send_text("zzz"), 1007, "A message from the page was malformed."),
         ("an unknown key", lambda tab: tab.send_text("kF13"), 1007, "A message from the page was malformed."),
-        ("bad UTF-8", lambda tab: tab.send_text(b"t\xff\xfe"), 1007, None),
+        ("bad UTF-8", lambda tab: tab.send_text(b"t\xff\xfe"), 1007, "A message from the page was not valid UTF-8."),
+        ("an unmasked frame", lambda tab: tab.socket.sendall(b"\x81\x02tx"), 1002,
+         "The page broke the WebSocket protocol."),
         ("a control character", lambda tab: tab.send_text("t\x1b[2J"), 1007, "A message from the page was malformed."),
         ("a binary frame", lambda tab: tab.send_frame(0x2, b"tx"), 1003,
          "The page sent a message the tutor does not take."),
@@ -121,12 +123,13 @@ def bad_messages_close_their_session(server, witness):
         tab = open_at_menu(server.port)
         send(tab)
         got_code, got_reason = tab.wait_for_close()
-        check(got_code == code and (reason is None or got_reason == reason),
+        check(got_code == code and got_reason == reason,
               f"{what} closed with {got_code} {got_reason!r}, expected {code} {reason!r}")
         tab.close()
         server.wait_for_log(r"session \d+ ended after", after=before)
     still_serving(witness, "s")
-    print("ok: an oversized, malformed or binary message closes its own session with a clear reason")
+    print("ok: an oversized, malformed, binary or unmasked message, or bad UTF-8, closes its own session "
+          "with a clear reason")
 
 
 def a_silent_client_is_dropped(server, witness):
@@ -226,13 +229,13 @@ def run_main_server(binary, lists):
         other_paths_are_not_found(server, witness)
         foreign_origins_are_refused(server, witness)
         foreign_hosts_are_misdirected(server, witness)
-        bad_messages_close_their_session(server, witness)  # sessions 2-8
+        bad_messages_close_their_session(server, witness)  # sessions 2-9
         a_silent_client_is_dropped(server, witness)
-        a_killed_session_process_ends_only_its_session(server, witness, 9)
-        a_lingering_session_process_is_killed(server, witness, 10)
+        a_killed_session_process_ends_only_its_session(server, witness, 10)
+        a_lingering_session_process_is_killed(server, witness, 11)
 
-        a_closing_page_ends_normally(server, witness)  # sessions 11, 12
-        sigterm_ends_stuck_tabs(server, witness, 13)
+        a_closing_page_ends_normally(server, witness)  # sessions 12, 13
+        sigterm_ends_stuck_tabs(server, witness, 14)
     finally:
         server.stop()
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "web/close_frames.h"
 #include "web/http_checks.h"
 #include "web/pending_connections.h"
 #include "web/web_options.h"
@@ -190,6 +191,57 @@ TEST(PendingConnectionsTest, BoundsLeaveDescriptorsForTheSeats) {
     const auto bounds = PendingBoundsFor(c.seats, c.limit);
     EXPECT_EQ(bounds.total, c.total) << c.seats << " seats, limit " << c.limit;
     EXPECT_EQ(bounds.perAddress, c.perAddress) << c.seats << " seats, limit " << c.limit;
+  }
+}
+
+// Frames as the server writes them: unmasked, with 7-, 16- and 64-bit lengths.
+std::string Frame(unsigned char head, std::string_view payload) {
+  std::string frame(1, static_cast<char>(head));
+  const std::uint64_t size = payload.size();
+  if (size < 126) {
+    frame.push_back(static_cast<char>(size));
+  } else if (size < 65536) {
+    frame += {'\x7e', static_cast<char>(size >> 8), static_cast<char>(size & 0xFF)};
+  } else {
+    frame.push_back('\x7f');
+    for (int shift = 56; shift >= 0; shift -= 8) frame.push_back(static_cast<char>((size >> shift) & 0xFF));
+  }
+  return frame + std::string(payload);
+}
+
+TEST(CloseFramesTest, FollowsFrameStartsThroughAnyCut) {
+  const std::string bare = Frame(0x88, std::string("\x03\xef", 2));  // 1007, no reason
+  // Payloads that hold a bare close's bytes must not be taken for one.
+  const std::string stream = Frame(0x82, "S" + bare) + Frame(0x82, std::string(300, '\x88')) +
+                             Frame(0x82, std::string(70000, 'x')) + Frame(0x89, "") + bare;
+  for (const std::size_t cut : {1, 2, 3, 7, 4096, 100000}) {
+    OutgoingFrames frames;
+    std::size_t starts = 0;
+    for (std::size_t at = 0; at < stream.size(); at += cut) {
+      const std::string_view piece = std::string_view(stream).substr(at, cut);
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (frames.AtFrameStart()) ++starts;
+        frames.Passed(piece.substr(i, 1));
+      }
+    }
+    EXPECT_TRUE(frames.AtFrameStart()) << "cut " << cut;
+    EXPECT_EQ(starts, 5U) << "cut " << cut;
+  }
+}
+
+TEST(CloseFramesTest, ABareCloseGetsTheReasonForItsCode) {
+  const std::string named = NamedCloseFrame(Frame(0x88, std::string("\x03\xef", 2)));
+  EXPECT_EQ(named, Frame(0x88, std::string("\x03\xef", 2) + "A message from the page was not valid UTF-8."));
+  EXPECT_EQ(NamedCloseFrame(Frame(0x88, std::string("\x03\xf1", 2))).substr(4), "A message from the page was too long.");
+  // A close that has a reason, or no code, another frame, too few bytes: left alone.
+  EXPECT_EQ(NamedCloseFrame(Frame(0x88, std::string("\x03\xe8", 2) + "Bye.")), "");
+  EXPECT_EQ(NamedCloseFrame(Frame(0x88, "")), "");
+  EXPECT_EQ(NamedCloseFrame(Frame(0x82, "ab")), "");
+  EXPECT_EQ(NamedCloseFrame(std::string("\x88\x02\x03", 3)), "");
+  for (std::uint16_t code = 1000; code < 5000; ++code) {
+    const std::string reason = CloseReasonFor(code);
+    EXPECT_FALSE(reason.empty()) << code;
+    EXPECT_LE(reason.size(), 123U) << code;  // a control frame's payload is at most 125 bytes
   }
 }
 
