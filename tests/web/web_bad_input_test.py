@@ -5,7 +5,7 @@ Each check gives its clear answer, and a tab opened at the start keeps
 working through all of them: the server goes on serving the other sessions.
 Everything runs on 127.0.0.1 only.
 
-Usage: web_bad_input_test.py --server PATH --run-dir DIR
+Usage: web_bad_input_test.py --server PATH --run-dir DIR [--sanitized]
 Exit status 0 when every check passes, 1 otherwise.
 """
 
@@ -300,7 +300,7 @@ def half_open_past_the_address_bound(server, bound=64, past=16):
           "and a new client is served")
 
 
-def run_descriptor_limit(binary, lists):
+def run_descriptor_limit(binary, lists, sanitized):
     """The server under a descriptor limit of 1,024, with 1,100 idle
     connections: it stays idle, and serves a real client once they go."""
     connections_count, limit = 1100, 1024
@@ -311,6 +311,11 @@ def run_descriptor_limit(binary, lists):
         return
     resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, need), hard))
     for what, used_elsewhere in [("the bound on waiting connections", 0), ("descriptors used up elsewhere", 600)]:
+        if used_elsewhere and sanitized:
+            # UndefinedBehaviorSanitizer opens a pipe to check a virtual call
+            # the first time it sees one, and ends a process that has none left.
+            print(f"skipped under the sanitizers: {what}")
+            continue
         taken = [os.open("/dev/null", os.O_RDONLY) for _ in range(used_elsewhere)]
         server = Server(binary, lists, descriptor_limit=limit, pass_fds=taken)
         for fd in taken:
@@ -385,12 +390,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--run-dir", required=True)
+    parser.add_argument("--sanitized", action="store_true", help="the server is built with the sanitizers")
     arguments = parser.parse_args()
     try:
         run_main_server(arguments.server, arguments.run_dir)
         run_small_server(arguments.server, arguments.run_dir)
         run_one_seat_server(arguments.server, arguments.run_dir)
-        run_descriptor_limit(arguments.server, arguments.run_dir)
+        run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
