@@ -6,10 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "web/http_checks.h"
+
 namespace zentrivo {
 
 const char* const WebUsage =
-    "Usage: zentrivo-web [--listen ADDRESS:PORT] [--lists FOLDER] [--max-sessions N] [--idle-minutes N]\n"
+    "Usage: zentrivo-web [--listen ADDRESS:PORT] [--allowed-host NAME]... [--lists FOLDER]\n"
+    "                    [--max-sessions N] [--idle-minutes N]\n"
     "\n"
     "Serves the ZENTRIVO tutor to web browsers: every browser tab that opens\n"
     "http://ADDRESS:PORT/ gets a tutor of its own, in a process of its own.\n"
@@ -17,11 +20,20 @@ const char* const WebUsage =
     "  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8025, this machine only;\n"
     "                         0.0.0.0:8025 serves a whole network, [::1]:8025 IPv6;\n"
     "                         port 0 takes a free port, named in the first line logged)\n"
+    "  --allowed-host NAME    a name the students' browsers reach this server by (repeatable);\n"
+    "                         NAME:PORT for a proxy that forwards from another port\n"
     "  --lists FOLDER         the folder with sverbs.dat and averbs.dat (default: the current one)\n"
     "  --max-sessions N       tutors at once (default 100); further tabs are told all seats are taken\n"
     "  --idle-minutes N       end a session after N minutes without a key (default 30; fractions allowed)\n"
     "  --help                 this text\n"
     "  --version              the version\n"
+    "\n"
+    "The server answers only to the names it knows: localhost, 127.0.0.1, [::1]\n"
+    "and the listen address, each with the port, and when it listens on 0.0.0.0 or\n"
+    "::, any numeric address of this machine. Any other name gets 421, so that no\n"
+    "page of another site can reach a session. When the students reach the server\n"
+    "by a name, name it: zentrivo-web --listen 0.0.0.0:8025 --allowed-host lab-pc\n"
+    "--allowed-host lab-pc.school.example for http://lab-pc:8025/ and its long form.\n"
     "\n"
     "One line per session start and end goes to standard error. Ctrl-C or SIGTERM\n"
     "ends every session and the server.\n";
@@ -85,7 +97,7 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
       continue;
     }
     const bool takesValue = argument == "--listen" || argument == "--lists" || argument == "--max-sessions" ||
-                            argument == "--idle-minutes";
+                            argument == "--idle-minutes" || argument == "--allowed-host";
     if (!takesValue) {
       error = "unknown argument \"" + argument + "\"";
       return false;
@@ -101,6 +113,10 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
     } else if (argument == "--lists") {
       good = !value.empty();
       options.listsFolder = value;
+    } else if (argument == "--allowed-host") {
+      std::string name;
+      good = ParseAllowedHost(value, name);
+      if (good) options.allowedHosts.push_back(name);
     } else if (argument == "--max-sessions") {
       good = ParseInteger(value, 1, 10000, options.maxSessions);
     } else {

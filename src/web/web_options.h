@@ -19,6 +19,7 @@ struct WebOptions {
   std::string listsFolder = ".";
   int maxSessions = DefaultMaxSessions;
   std::chrono::milliseconds idleTime = std::chrono::minutes(DefaultIdleMinutes);
+  std::vector<std::string> allowedHosts;  // lower case, NAME or NAME:PORT
   bool help = false;
   bool version = false;
 };

@@ -1,5 +1,7 @@
 #include "web/web_server.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,9 +21,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "web/http_checks.h"
+#include "web/named_close_stream.h"
 #include "web/page_message.h"
+#include "web/pending_connections.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
 #include "web/web_page.h"
@@ -43,11 +48,20 @@ constexpr auto RequestTime = std::chrono::seconds(5);
 constexpr std::size_t MaxRequestHeadBytes = 8192;
 // A session process gets this long to leave once its page has gone.
 constexpr auto LingerTime = std::chrono::seconds(3);
+// A page that is told to close gets this long to take its last screens and
+// the close, whether it reads them or not; then its socket is closed.
+constexpr auto CloseGrace = std::chrono::seconds(2);
 // Frames up to this size are read and answered; larger ones are cut off by
 // the WebSocket layer itself.
 constexpr std::size_t MaxFrameBytes = 64 * 1024;
 // Screens waiting for a page that does not read them.
 constexpr std::size_t MaxQueuedScreens = 512;
+
+// After an accept fails (out of descriptors, say), accepting pauses for a
+// time that doubles from the first to the longest, and starts over once an
+// accept succeeds.
+constexpr auto FirstAcceptPause = std::chrono::milliseconds(10);
+constexpr auto LongestAcceptPause = std::chrono::milliseconds(500);
 
 constexpr const char* PageSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
@@ -63,43 +77,106 @@ std::string PeerName(const tcp::socket& socket) {
   return (peer.address().is_v6() ? "[" + address + "]" : address) + ":" + std::to_string(peer.port());
 }
 
+// The address a client's connections are counted under.
+std::string ClientAddress(const tcp::socket& socket) {
+  beast::error_code error;
+  net::ip::address address = socket.remote_endpoint(error).address();
+  if (error) return {};
+  if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+    address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
+  }
+  return address.to_string();
+}
+
+// A connection's place among those that are not yet sessions, given up
+// when it is destroyed, or earlier when it becomes one.
+class PendingSlot {
+ public:
+  PendingSlot() = default;
+  PendingSlot(PendingConnections& pending, std::uint64_t ticket) : pending_(&pending), ticket_(ticket) {}
+  PendingSlot(PendingSlot&& other) noexcept
+      : pending_(std::exchange(other.pending_, nullptr)), ticket_(other.ticket_) {}
+  PendingSlot& operator=(PendingSlot&& other) noexcept {
+    Release();
+    pending_ = std::exchange(other.pending_, nullptr);
+    ticket_ = other.ticket_;
+    return *this;
+  }
+  ~PendingSlot() { Release(); }
+  void Rebind(PendingConnections::Closer close) {
+    if (pending_ != nullptr) pending_->Rebind(ticket_, std::move(close));
+  }
+  void Release() {
+    if (pending_ != nullptr) pending_->Leave(ticket_);
+    pending_ = nullptr;
+  }
+
+ private:
+  PendingConnections* pending_ = nullptr;
+  std::uint64_t ticket_ = 0;
+};
+
 class Server;
 
-// One browser tab and its tutor process.
+// One browser tab and its tutor process. Its whole life is one Phase, and
+// each event below is handled in one place, by the phase it finds.
 class Session : public std::enable_shared_from_this<Session> {
  public:
+  enum class Phase {
+    Connecting,  // the WebSocket handshake; nothing has been started for it
+    Running,     // the tutor runs: keys go to it, its screens to the page
+    Closing,     // the page is being told why it ends; the tutor was asked to leave
+    Reaping,     // the page has gone; waiting for the tutor's process to be gone
+    Ended,       // logged, and its seat given back
+  };
+
   Session(Server& server, tcp::socket socket);
-  void Start(http::request<http::empty_body> request);
-  // Ends the session: the page is told why (code 0: the page has gone), the
-  // process is asked to leave and killed if it lingers.
+  void Start(http::request<http::empty_body> request, PendingSlot slot);
+  // Ends the session with a word to its page: refused while Connecting,
+  // ended while Running; nothing later.
   void Finish(websocket::close_code code, const std::string& reason);
 
  private:
+  // Events.
   void OnAccepted(beast::error_code error);
-  // Closes the page before any process was started for it.
-  void Refuse(websocket::close_code code, const char* reason);
-  void ReadPage();
   void OnPageMessage(beast::error_code error, std::size_t size);
-  void ReadProcess();
+  void OnPageWritten(beast::error_code error);
+  void OnPageClosed();
   void OnProcessMessage(beast::error_code error, std::size_t size);
   void OnProcessExit(beast::error_code error);
-  void ProcessGone();
+  void OnProcessEnd();
+  void OnEvicted();
+  // Transitions.
+  void Run(const SpawnedProcess& process);  // Connecting to Running
+  void PageGone(const std::string& why);    // Running or Closing to Reaping
+  void End();                               // Reaping to Ended
+
+  void ReadPage();
+  void ReadProcess();
+  void WatchExit();
   void RestartIdleTimer();
+  void AskProcessToLeave();
   void Send(std::string message);
   void WriteNext();
-  void MaybeDone();
+  std::string DescribePageEnd(beast::error_code error) const;
+  bool ProcessGone() const { return !process_.is_open() && !exitWatch_.is_open(); }
   // What the end's log line adds for the teacher, beyond the page's reason.
   void AddDetail(const std::string& detail) { detail_ += (detail_.empty() ? "" : "; ") + detail; }
 
   Server& server_;
-  int id_ = 0;
+  Phase phase_ = Phase::Connecting;
+  PendingSlot slot_;  // until Running
+  int id_ = 0;  // from Running on
   std::string peer_;
-  websocket::stream<beast::tcp_stream> page_;
+  websocket::stream<NamedCloseStream> page_;
+  // Open until the process hangs up; the exit watch until its exit is reaped.
   SeqPacket::socket process_;
   net::posix::stream_descriptor exitWatch_;
   net::steady_timer idleTimer_;
   net::steady_timer lingerTimer_;
+  net::steady_timer graceTimer_;
   pid_t pid_ = -1;
+  int exitStatus_ = 0;
   Clock::time_point started_;
 
   beast::flat_buffer pageBuffer_;
@@ -107,14 +184,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::array<char, MaxScreenMessageBytes + 1> processBuffer_{};
   SeqPacket::socket::message_flags processFlags_ = 0;
 
+  // Screens for the page; the front one is being written while any is here.
   std::deque<std::string> outgoing_;
-  std::optional<websocket::close_reason> closing_;
-  bool writing_ = false;
-  bool finishing_ = false;
-  bool pageGone_ = false;
-  bool processHungUp_ = false;
-  bool processExited_ = false;
-  bool registered_ = false;
+  websocket::close_reason closeReason_;
   std::string endReason_;
   std::string detail_;
 };
@@ -124,7 +196,7 @@ class Session : public std::enable_shared_from_this<Session> {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
-  void Start() { ReadRequest(); }
+  void Start(PendingSlot slot);
 
  private:
   void ReadRequest();
@@ -132,6 +204,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void Reply(http::status status, std::string body, const char* contentType, bool isPage = false);
 
   Server& server_;
+  PendingSlot slot_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_{MaxRequestHeadBytes};
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -142,12 +215,22 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 class Server {
  public:
   explicit Server(const WebServerSettings& settings)
-      : settings_(settings), page_(BuildTutorPage()), acceptor_(io_), signals_(io_, SIGINT, SIGTERM) {}
+      : settings_(settings),
+        pending_(PendingBoundsFor(settings.maxSessions, DescriptorLimit())),
+        page_(BuildTutorPage()),
+        acceptor_(io_),
+        acceptPause_(io_),
+        signals_(io_, SIGINT, SIGTERM) {}
+  ~Server() {
+    if (spare_ >= 0) close(spare_);
+  }
 
   int Run();
 
   net::io_context& Io() { return io_; }
   const WebServerSettings& Settings() const { return settings_; }
+  const AllowedHosts& Allowed() const { return allowed_; }
+  PendingConnections& Pending() { return pending_; }
   const std::string& Page() const { return page_; }
   bool SeatsTaken() const { return static_cast<int>(sessions_.size()) >= settings_.maxSessions; }
   bool Stopping() const { return stopping_; }
@@ -163,13 +246,25 @@ class Server {
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
 
  private:
+  static std::uint64_t DescriptorLimit() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : 1024;
+  }
   void Accept();
+  void PauseAccepting(beast::error_code error);
+  void ShedOneConnection();
   void Stop(int signal);
 
   WebServerSettings settings_;
+  AllowedHosts allowed_;
+  PendingConnections pending_;
   std::string page_;
   net::io_context io_;
   tcp::acceptor acceptor_;
+  net::steady_timer acceptPause_;
+  int acceptFailures_ = 0;  // in a row
+  // Kept free, to accept and close at once what cannot be served for want of descriptors.
+  int spare_ = -1;
   net::signal_set signals_;
   std::map<int, std::shared_ptr<Session>> sessions_;
   int nextId_ = 1;
@@ -177,6 +272,15 @@ class Server {
 };
 
 // --- HTTP -------------------------------------------------------------------
+
+void HttpConnection::Start(PendingSlot slot) {
+  slot_ = std::move(slot);
+  slot_.Rebind([weak = weak_from_this()] {
+    beast::error_code ignored;
+    if (const auto self = weak.lock()) self->stream_.socket().close(ignored);
+  });
+  ReadRequest();
+}
 
 void HttpConnection::ReadRequest() {
   parser_.emplace();
@@ -200,6 +304,23 @@ void HttpConnection::OnRequest(beast::error_code error) {
     return;
   }
   request_ = parser_->release();
+  std::vector<std::string_view> hosts;
+  for (auto [field, end] = request_.equal_range(http::field::host); field != end; ++field) {
+    hosts.push_back(field->value());
+  }
+  switch (JudgeHost(server_.Allowed(), hosts)) {
+    case HostVerdict::Allowed:
+      break;
+    case HostVerdict::Unusable:
+      request_.keep_alive(false);
+      Reply(http::status::bad_request, "A request needs exactly one Host.\n", "text/plain; charset=utf-8");
+      return;
+    case HostVerdict::Foreign:
+      request_.keep_alive(false);
+      Reply(http::status::misdirected_request, "This server does not answer to that name.\n",
+            "text/plain; charset=utf-8");
+      return;
+  }
   if (server_.Stopping()) {
     request_.keep_alive(false);
     Reply(http::status::service_unavailable, "The server is shutting down.\n", "text/plain; charset=utf-8");
@@ -220,13 +341,14 @@ void HttpConnection::OnRequest(beast::error_code error) {
       if (!websocket::is_upgrade(request_)) {
         Reply(http::status::bad_request, "This address takes WebSocket connections only.\n",
               "text/plain; charset=utf-8");
-      } else if (!OriginMatchesHost(request_[http::field::origin], request_[http::field::host])) {
+      } else if (request_.count(http::field::origin) != 1 ||
+                 !OriginAllowed(server_.Allowed(), request_[http::field::origin])) {
         request_.keep_alive(false);
         Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
               "text/plain; charset=utf-8");
       } else {
         stream_.expires_never();
-        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_));
+        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_), std::move(slot_));
       }
       return;
     case Route::Unknown:
@@ -269,9 +391,14 @@ Session::Session(Server& server, tcp::socket socket)
       process_(server.Io()),
       exitWatch_(server.Io()),
       idleTimer_(server.Io()),
-      lingerTimer_(server.Io()) {}
+      lingerTimer_(server.Io()),
+      graceTimer_(server.Io()) {}
 
-void Session::Start(http::request<http::empty_body> request) {
+void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
+  slot_ = std::move(slot);
+  slot_.Rebind([weak = weak_from_this()] {
+    if (const auto self = weak.lock()) self->OnEvicted();
+  });
   websocket::stream_base::timeout timeouts{};
   timeouts.handshake_timeout = std::chrono::seconds(10);
   // Pings find a page whose machine has gone away without a word.
@@ -286,42 +413,109 @@ void Session::Start(http::request<http::empty_body> request) {
 }
 
 void Session::OnAccepted(beast::error_code error) {
-  if (error) return;  // not a WebSocket after all; nothing was started
+  if (error) {
+    phase_ = Phase::Ended;  // not a WebSocket after all; nothing was started
+    return;
+  }
+  page_.next_layer().FramesStartHere();
   if (server_.Stopping()) {
-    Refuse(websocket::close_code::going_away, "The server is shutting down.");
+    Finish(websocket::close_code::going_away, "The server is shutting down.");
     return;
   }
   if (server_.SeatsTaken()) {
-    Refuse(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
+    Finish(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
   SpawnedProcess process;
   std::string problem;
   if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
     Log(problem);
-    Refuse(websocket::close_code::internal_error, "The tutor could not be started.");
+    Finish(websocket::close_code::internal_error, "The tutor could not be started.");
     return;
   }
+  Run(process);
+}
+
+// Closed as one of the oldest connections that are not yet sessions: the
+// handshake or the refusal ends as the socket does.
+void Session::OnEvicted() {
+  beast::error_code ignored;
+  beast::get_lowest_layer(page_).close(ignored);
+}
+
+void Session::Run(const SpawnedProcess& process) {
+  phase_ = Phase::Running;
+  slot_.Release();
   pid_ = process.pid;
   process_.assign(SeqPacket(AF_UNIX, 0), process.socket);
   exitWatch_.assign(process.exitWatch);
   started_ = Clock::now();
   id_ = server_.Register(shared_from_this());
-  registered_ = true;
   Log("session " + std::to_string(id_) + " started for " + peer_ + " (process " + std::to_string(pid_) + ", " +
       std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
       " seats taken)");
-  exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
-                        [self = shared_from_this()](beast::error_code error) { self->OnProcessExit(error); });
+  WatchExit();
   ReadProcess();
   ReadPage();
   RestartIdleTimer();
 }
 
-void Session::Refuse(websocket::close_code code, const char* reason) {
-  processExited_ = processHungUp_ = finishing_ = true;
-  closing_ = websocket::close_reason(code, reason);
-  WriteNext();
+void Session::Finish(websocket::close_code code, const std::string& reason) {
+  if (phase_ != Phase::Connecting && phase_ != Phase::Running) return;
+  if (phase_ == Phase::Running) {
+    endReason_ = reason;
+    AskProcessToLeave();
+  }
+  phase_ = Phase::Closing;
+  closeReason_ = websocket::close_reason(code, reason);
+  graceTimer_.expires_after(CloseGrace);
+  graceTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (error || self->phase_ != Phase::Closing) return;
+    self->AddDetail("its page did not take the close in time");
+    self->PageGone(self->endReason_);
+  });
+  // The screen being written goes out whole; the close follows it.
+  if (outgoing_.size() > 1) outgoing_.resize(1);
+  if (outgoing_.empty()) WriteNext();
+}
+
+void Session::PageGone(const std::string& why) {
+  if (phase_ == Phase::Running) {
+    endReason_ = why;
+    AskProcessToLeave();
+  }
+  phase_ = Phase::Reaping;
+  graceTimer_.cancel();
+  beast::error_code ignored;
+  beast::get_lowest_layer(page_).close(ignored);
+  if (ProcessGone()) End();
+}
+
+void Session::End() {
+  phase_ = Phase::Ended;
+  if (id_ == 0) return;  // refused before it ran: never counted, never logged
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count();
+  std::string reason = endReason_;
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason +
+      (detail_.empty() ? "" : " (" + detail_ + ")"));
+  server_.Unregister(id_);
+}
+
+// The tutor reads end of input and leaves through its usual way out; one
+// that lingers is killed.
+void Session::AskProcessToLeave() {
+  idleTimer_.cancel();
+  beast::error_code ignored;
+  if (process_.is_open()) process_.shutdown(SeqPacket::socket::shutdown_both, ignored);
+  if (!exitWatch_.is_open()) return;
+  lingerTimer_.expires_after(LingerTime);
+  lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (error || !self->exitWatch_.is_open()) return;
+    self->AddDetail("its process did not leave in time and was killed");
+    kill(self->pid_, SIGKILL);
+  });
 }
 
 void Session::RestartIdleTimer() {
@@ -335,24 +529,33 @@ void Session::RestartIdleTimer() {
   });
 }
 
+// --- the page's side
+
 void Session::ReadPage() {
   page_.async_read(pageBuffer_, [self = shared_from_this()](beast::error_code error, std::size_t size) {
     self->OnPageMessage(error, size);
   });
 }
 
+std::string Session::DescribePageEnd(beast::error_code error) const {
+  // A page that sent its close has closed, however the teardown after it went.
+  if (error == websocket::error::closed || page_.reason().code != websocket::close_code::none) {
+    return "the page closed";
+  }
+  if (error == net::error::eof || error == net::error::connection_reset || error == net::error::not_connected ||
+      error == net::error::broken_pipe) {
+    return "the page went away without closing";
+  }
+  return "the page's connection failed: " + error.message();
+}
+
 void Session::OnPageMessage(beast::error_code error, std::size_t size) {
+  // While Closing the read ends with the close or the grace; later, nothing is read.
+  if (phase_ != Phase::Running) return;
   if (error) {
-    pageGone_ = true;
-    outgoing_.clear();
-    std::string why = "the page's connection failed: " + error.message();
-    if (error == websocket::error::closed) why = "the page closed";
-    if (error == net::error::eof || error == net::error::connection_reset) why = "the page went away without closing";
-    Finish(websocket::close_code::none, why);
-    MaybeDone();
+    PageGone(DescribePageEnd(error));
     return;
   }
-  if (finishing_) return;
   const std::string frame = beast::buffers_to_string(pageBuffer_.data());
   pageBuffer_.consume(pageBuffer_.size());
   if (!page_.got_text()) {
@@ -377,9 +580,49 @@ void Session::OnPageMessage(beast::error_code error, std::size_t size) {
   // The next message is read only once these keys are with the tutor, so a
   // page that types faster than the tutor reads simply waits.
   process_.async_send(net::buffer(keyPacket_), 0, [self = shared_from_this()](beast::error_code error, std::size_t) {
-    if (!error) self->ReadPage();
+    if (!error && self->phase_ == Phase::Running) self->ReadPage();
   });
 }
+
+void Session::Send(std::string message) {
+  if (outgoing_.size() >= MaxQueuedScreens) {
+    Finish(websocket::close_code::policy_error, "The page did not keep up with the tutor's screens.");
+    return;
+  }
+  outgoing_.push_back(std::move(message));
+  if (outgoing_.size() == 1) WriteNext();
+}
+
+// Writes the front screen, or once none is left while Closing, the close.
+void Session::WriteNext() {
+  if (!outgoing_.empty()) {
+    page_.async_write(net::buffer(outgoing_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+      self->OnPageWritten(error);
+    });
+    return;
+  }
+  if (phase_ != Phase::Closing) return;
+  page_.async_close(closeReason_, [self = shared_from_this()](beast::error_code) { self->OnPageClosed(); });
+}
+
+void Session::OnPageWritten(beast::error_code error) {
+  outgoing_.pop_front();
+  if (phase_ != Phase::Running && phase_ != Phase::Closing) {
+    outgoing_.clear();
+    return;
+  }
+  if (error) {
+    PageGone(phase_ == Phase::Running ? DescribePageEnd(error) : endReason_);
+    return;
+  }
+  WriteNext();
+}
+
+void Session::OnPageClosed() {
+  if (phase_ == Phase::Closing) PageGone(endReason_);
+}
+
+// --- the process's side
 
 void Session::ReadProcess() {
   process_.async_receive(net::buffer(processBuffer_), processFlags_,
@@ -388,137 +631,70 @@ void Session::ReadProcess() {
                          });
 }
 
+void Session::WatchExit() {
+  exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
+                        [self = shared_from_this()](beast::error_code error) { self->OnProcessExit(error); });
+}
+
 void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
+  if (error == net::error::operation_aborted) return;
+  beast::error_code ignored;
   if (error || size == 0) {
-    processHungUp_ = true;
-    ProcessGone();
+    process_.close(ignored);  // hung up
+    OnProcessEnd();
     return;
   }
   const std::string_view message(processBuffer_.data(), size);
   if ((processFlags_ & MSG_TRUNC) != 0 || !IsValidSessionMessage(message)) {
     AddDetail("its process sent a broken screen and was killed");
     kill(pid_, SIGKILL);
+    process_.close(ignored);  // nothing more is taken from it
     Finish(websocket::close_code::internal_error, "The tutor stopped unexpectedly.");
+    OnProcessEnd();
     return;
   }
-  if (!finishing_) Send(std::string(message));
+  if (phase_ == Phase::Running) Send(std::string(message));
   ReadProcess();
 }
 
 void Session::OnProcessExit(beast::error_code error) {
   if (error == net::error::operation_aborted) return;
-  int status = 0;
-  const pid_t reaped = waitpid(pid_, &status, WNOHANG);
+  const pid_t reaped = waitpid(pid_, &exitStatus_, WNOHANG);
   if (reaped == 0) {
-    // Readable before the status is there should not happen; look again.
-    exitWatch_.async_wait(net::posix::stream_descriptor::wait_read,
-                          [self = shared_from_this()](beast::error_code next) { self->OnProcessExit(next); });
+    WatchExit();  // readable before the status is there should not happen; look again
     return;
   }
-  if (reaped < 0) status = W_EXITCODE(1, 0);  // reaped elsewhere: its status is lost
-  processExited_ = true;
-  lingerTimer_.cancel();
+  if (reaped < 0) exitStatus_ = W_EXITCODE(1, 0);  // reaped elsewhere: its status is lost
   exitWatch_.close();
-  if (!finishing_ && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    AddDetail("its process " + (WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
-                                                    : "exited with status " + std::to_string(WEXITSTATUS(status))));
-    endReason_ = "The tutor stopped unexpectedly.";
+  lingerTimer_.cancel();
+  if (phase_ == Phase::Running && !(WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0)) {
+    AddDetail("its process " + (WIFSIGNALED(exitStatus_)
+                                    ? "was ended by signal " + std::to_string(WTERMSIG(exitStatus_))
+                                    : "exited with status " + std::to_string(WEXITSTATUS(exitStatus_))));
   }
-  ProcessGone();
+  OnProcessEnd();
 }
 
-// Both the process and its socket have to be done: a tutor's last screen
-// may still be on its way when its exit is seen.
-void Session::ProcessGone() {
-  if (!processExited_ || !processHungUp_) return;
-  beast::error_code ignored;
-  process_.close(ignored);
-  if (!finishing_) {
-    if (endReason_.empty()) {
-      Finish(websocket::close_code::normal, "The tutor has ended.");
-    } else {
-      Finish(websocket::close_code::internal_error, endReason_);
-    }
-  }
-  MaybeDone();
-}
-
-void Session::Finish(websocket::close_code code, const std::string& reason) {
-  if (finishing_) return;
-  finishing_ = true;
-  endReason_ = reason;
-  idleTimer_.cancel();
-  if (!processHungUp_) {
-    // The tutor reads end of input and leaves through its usual way out.
-    beast::error_code ignored;
-    process_.shutdown(SeqPacket::socket::shutdown_both, ignored);
-  }
-  if (!processExited_) {
-    lingerTimer_.expires_after(LingerTime);
-    lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
-      if (error || self->processExited_) return;
-      self->AddDetail("its process did not leave in time and was killed");
-      kill(self->pid_, SIGKILL);
-    });
-  }
-  if (pageGone_ || code == websocket::close_code::none) {
-    MaybeDone();
-    return;
-  }
-  closing_ = websocket::close_reason(code, reason);
-  WriteNext();
-}
-
-void Session::Send(std::string message) {
-  if (pageGone_ || closing_) return;
-  if (outgoing_.size() >= MaxQueuedScreens) {
-    outgoing_.clear();
-    Finish(websocket::close_code::policy_error, "The page did not keep up with the tutor's screens.");
-    return;
-  }
-  outgoing_.push_back(std::move(message));
-  WriteNext();
-}
-
-void Session::WriteNext() {
-  if (writing_ || pageGone_) return;
-  if (!outgoing_.empty()) {
-    writing_ = true;
-    page_.async_write(net::buffer(outgoing_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
-      self->writing_ = false;
-      if (error) {
-        self->pageGone_ = true;
-        self->outgoing_.clear();
-        self->Finish(websocket::close_code::none, "the page's connection failed: " + error.message());
-        self->MaybeDone();
-        return;
+// Both its exit and its hang-up have to be in: a tutor's last screen may
+// still be on its way when its exit is seen.
+void Session::OnProcessEnd() {
+  if (!ProcessGone()) return;
+  switch (phase_) {
+    case Phase::Running:
+      if (WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0) {
+        Finish(websocket::close_code::normal, "The tutor has ended.");
+      } else {
+        Finish(websocket::close_code::internal_error, "The tutor stopped unexpectedly.");
       }
-      self->outgoing_.pop_front();
-      self->WriteNext();
-    });
-    return;
+      return;
+    case Phase::Reaping:
+      End();
+      return;
+    case Phase::Connecting:
+    case Phase::Closing:
+    case Phase::Ended:
+      return;  // Closing ends once the page has gone too
   }
-  if (!closing_) return;
-  writing_ = true;
-  page_.async_close(*closing_, [self = shared_from_this()](beast::error_code) {
-    self->writing_ = false;
-    self->pageGone_ = true;
-    self->MaybeDone();
-  });
-}
-
-void Session::MaybeDone() {
-  if (!registered_ || !pageGone_ || !processExited_ || !processHungUp_) return;
-  registered_ = false;
-  beast::error_code ignored;
-  beast::get_lowest_layer(page_).socket().close(ignored);
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count();
-  std::string reason = endReason_;
-  if (!reason.empty() && reason.back() == '.') reason.pop_back();
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason +
-      (detail_.empty() ? "" : " (" + detail_ + ")"));
-  server_.Unregister(id_);
 }
 
 // --- Server -----------------------------------------------------------------
@@ -539,6 +715,9 @@ int Server::Run() {
     Log("cannot listen on " + settings_.address + ":" + std::to_string(settings_.port) + ": " + error.message());
     return 1;
   }
+  acceptor_.native_non_blocking(true, error);
+  spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  allowed_ = {settings_.address, acceptor_.local_endpoint().port(), settings_.allowedHosts};
   const std::string shown = address.is_v6() ? "[" + settings_.address + "]" : settings_.address;
   Log("serving the tutor at http://" + shown + ":" + std::to_string(acceptor_.local_endpoint().port()) +
       "/ with the verb lists in " + settings_.listsFolder);
@@ -557,14 +736,48 @@ int Server::Run() {
 void Server::Accept() {
   acceptor_.async_accept(io_, [this](beast::error_code error, tcp::socket socket) {
     if (stopping_) return;
-    if (!error) std::make_shared<HttpConnection>(*this, std::move(socket))->Start();
+    if (error) {
+      PauseAccepting(error);
+      return;
+    }
+    if (acceptFailures_ > 0) {
+      Log("accepting connections again after " + std::to_string(acceptFailures_) + " failed attempts");
+      acceptFailures_ = 0;
+    }
+    const std::string address = ClientAddress(socket);
+    auto connection = std::make_shared<HttpConnection>(*this, std::move(socket));
+    connection->Start(PendingSlot(pending_, pending_.Admit(address, nullptr)));
     Accept();
   });
+}
+
+// Never retried at once: an accept that fails for want of descriptors fails
+// again until some are given back, and would spin.
+void Server::PauseAccepting(beast::error_code error) {
+  if (error == net::error::operation_aborted) return;
+  if (error == net::error::no_descriptors || error.value() == ENFILE) ShedOneConnection();
+  const auto pause = std::min(LongestAcceptPause, FirstAcceptPause * (1 << std::min(acceptFailures_, 8)));
+  if (acceptFailures_ == 0) Log("cannot accept a connection (" + error.message() + "); pausing, then again");
+  ++acceptFailures_;
+  acceptPause_.expires_after(pause);
+  acceptPause_.async_wait([this](beast::error_code timerError) {
+    if (!timerError && !stopping_) Accept();
+  });
+}
+
+// The oldest connection waiting to be accepted is accepted and closed at
+// once, so that its client hears no rather than nothing.
+void Server::ShedOneConnection() {
+  if (spare_ >= 0) close(spare_);
+  const int shed = accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+  if (shed >= 0) close(shed);
+  spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 void Server::Stop(int signal) {
   Log(std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   stopping_ = true;
+  acceptPause_.cancel();
   beast::error_code ignored;
   acceptor_.close(ignored);
   if (sessions_.empty()) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace zentrivo {
 
@@ -15,6 +16,7 @@ struct WebServerSettings {
   int maxSessions = 0;
   std::chrono::milliseconds idleTime{0};
   std::string executable;  // this program, started in session mode per tab
+  std::vector<std::string> allowedHosts;  // names a Host may give besides this machine's own
 };
 
 // The argument that starts this program as a session process; the server's

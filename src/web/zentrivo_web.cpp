@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
   settings.listsFolder = folder;
   settings.maxSessions = options.maxSessions;
   settings.idleTime = options.idleTime;
+  settings.allowedHosts = options.allowedHosts;
   settings.executable = ThisExecutable();
   if (settings.executable.empty()) {
     std::fputs("zentrivo-web: cannot find its own executable\n", stderr);

@@ -240,16 +240,27 @@ def closed_terminal(session):
         check(status == 0, f"end of input ends the tutor with status 0 (got {status})")
     finally:
         run.kill()
-    # Its controlling terminal: the hangup and the end of input race, and
-    # either one ends the tutor at once.
-    run = PtyRun(binary, run_dir, controlling=True)
-    try:
-        run.wait_for(b"Press Return")
-        run.close_terminal()
-        status = run.wait()
-        check(status in (0, -signal.SIGHUP), f"a hangup ends the tutor (got {status})")
-    finally:
-        run.kill()
+    # Its controlling terminal: a hangup, which ends the tutor as SIGHUP does,
+    # wherever it is, even when the hangup's end of input comes before the signal.
+    to_the_menu = (b"\r", b"M A I N")
+    for where, steps in [
+        ("the banner", []),
+        ("the menu", [to_the_menu]),
+        ("the P-form quiz", [to_the_menu, (b"4\r", b"Enter verb form.")]),
+        ("the phrase quiz", [to_the_menu, (b"5\r", b"Return to exit")]),
+    ]:
+        run = PtyRun(binary, run_dir, controlling=True)
+        try:
+            at = run.wait_for(b"Press Return")
+            for keys, shown in steps:
+                run.write(keys)
+                at = run.wait_for(shown, at)
+            run.close_terminal()
+            status = run.wait()
+            check(status == -signal.SIGHUP, f"a hangup at {where} ends the tutor as SIGHUP (got {status})")
+            check(not os.path.exists(f"/proc/{run.process.pid}"), f"the tutor is still there after a hangup at {where}")
+        finally:
+            run.kill()
 
 
 if __name__ == "__main__":

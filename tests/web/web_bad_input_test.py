@@ -5,14 +5,16 @@ Each check gives its clear answer, and a tab opened at the start keeps
 working through all of them: the server goes on serving the other sessions.
 Everything runs on 127.0.0.1 only.
 
-Usage: web_bad_input_test.py --server PATH --run-dir DIR
+Usage: web_bad_input_test.py --server PATH --run-dir DIR [--sanitized]
 Exit status 0 when every check passes, 1 otherwise.
 """
 
 import argparse
 import os
+import resource
 import signal
 import socket
+import struct
 import sys
 import time
 import traceback
@@ -25,8 +27,8 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def open_at_menu(port):
-    tab = Tab(port)
+def open_at_menu(port, **tab_options):
+    tab = Tab(port, **tab_options)
     check(tab.upgraded, f"the upgrade was refused: {tab.status}")
     tab.wait_for_text("Press Return")
     tab.type_line("")
@@ -78,13 +80,40 @@ def foreign_origins_are_refused(server, witness):
     print("ok: an upgrade from a foreign origin, or from none, is refused with 403")
 
 
+def foreign_hosts_are_misdirected(server, witness):
+    """A page of another site whose name was rebound to this machine gets nothing."""
+    port = server.port
+    evil = f"evil.example:{port}"
+    status, _, body = http_request(port, f"GET / HTTP/1.1\r\nHost: {evil}\r\n\r\n".encode())
+    check(" 421 " in status and b"<!DOCTYPE" not in body, f"a foreign Host answered {status}")
+    tab = Tab(port, host=evil, origin=f"http://{evil}")
+    check(" 421 " in tab.status, f"an upgrade with a foreign Host and its own Origin answered {tab.status}")
+    tab.close()
+    for what, head in [
+        ("two Host fields", f"Host: 127.0.0.1:{port}\r\nHost: 127.0.0.1:{port}\r\n"),
+        ("our Host, then a foreign one", f"Host: 127.0.0.1:{port}\r\nHost: {evil}\r\n"),
+        ("no Host", ""),
+        ("an empty Host", "Host:\r\n"),
+    ]:
+        status, _, body = http_request(port, f"GET / HTTP/1.1\r\n{head}\r\n".encode())
+        check(" 400 " in status and b"<!DOCTYPE" not in body, f"{what} answered {status}")
+    status, _, _ = http_request(port, f"GET / HTTP/1.1\r\nHost: localhost:{port}\r\nConnection: close\r\n\r\n".encode())
+    check(" 200 " in status, f"localhost answered {status}")
+    check(not any(" started for " in line and "session 2 " in line for line in server.lines),
+          "a misdirected upgrade started a session")
+    still_serving(witness, "h")
+    print("ok: a foreign Host gets 421 even with its own Origin, and no Host or two get 400")
+
+
 def bad_messages_close_their_session(server, witness):
     cases = [
         ("an oversized frame", lambda tab: tab.send_text("t" + "x" * 300), 1009, "A message from the page was too long."),
-        ("a huge frame", lambda tab: tab.send_text("t" + "x" * 200_000), 1009, None),
+        ("a huge frame", lambda tab: tab.send_text("t" + "x" * 200_000), 1009, "A message from the page was too long."),
         ("a malformed message", lambda tab: tab.send_text("zzz"), 1007, "A message from the page was malformed."),
         ("an unknown key", lambda tab: tab.send_text("kF13"), 1007, "A message from the page was malformed."),
-        ("bad UTF-8", lambda tab: tab.send_text(b"t\xff\xfe"), 1007, None),
+        ("bad UTF-8", lambda tab: tab.send_text(b"t\xff\xfe"), 1007, "A message from the page was not valid UTF-8."),
+        ("an unmasked frame", lambda tab: tab.socket.sendall(b"\x81\x02tx"), 1002,
+         "The page broke the WebSocket protocol."),
         ("a control character", lambda tab: tab.send_text("t\x1b[2J"), 1007, "A message from the page was malformed."),
         ("a binary frame", lambda tab: tab.send_frame(0x2, b"tx"), 1003,
          "The page sent a message the tutor does not take."),
@@ -94,12 +123,13 @@ def bad_messages_close_their_session(server, witness):
         tab = open_at_menu(server.port)
         send(tab)
         got_code, got_reason = tab.wait_for_close()
-        check(got_code == code and (reason is None or got_reason == reason),
+        check(got_code == code and got_reason == reason,
               f"{what} closed with {got_code} {got_reason!r}, expected {code} {reason!r}")
         tab.close()
         server.wait_for_log(r"session \d+ ended after", after=before)
     still_serving(witness, "s")
-    print("ok: an oversized, malformed or binary message closes its own session with a clear reason")
+    print("ok: an oversized, malformed, binary or unmasked message, or bad UTF-8, closes its own session "
+          "with a clear reason")
 
 
 def a_silent_client_is_dropped(server, witness):
@@ -142,26 +172,70 @@ def a_lingering_session_process_is_killed(server, witness, session):
     print(f"ok: a session process that lingers after its page has gone is killed after {waited:.1f} s")
 
 
+def a_closing_page_ends_normally(server, witness):
+    """A page's close is logged as the normal end it is, however the socket went after it."""
+    for leaves_screens_unread in (True, False):
+        before = len(server.lines)
+        tab = Tab(server.port)
+        tab.wait_for_text("Press Return")
+        if leaves_screens_unread:
+            tab.type_line("")  # the menu comes while the page closes: its socket is reset
+        tab.send_frame(0x8, struct.pack("!H", 1001))
+        tab.close()
+        line = server.wait_for_log(r"session \d+ ended after", after=before)
+        check(line.endswith(": the page closed"), f"a page's close was logged as {line!r}")
+    still_serving(witness, "c")
+    print("ok: a page that closes is logged as closed, not as a failed connection")
+
+
+def stop_reading(tab, flood):
+    """The tab reads nothing from now on; with flood, it first sends the keys of
+    many trips through item 1 and back, more screens than the server may queue."""
+    if not flood:
+        return
+    try:
+        for _ in range(3000):
+            for message in ("t1", "kEnter", "tstop", "kEnter", "kEnter", "kEnter"):
+                tab.send_text(message)
+    except OSError:
+        pass  # the server has given up on the tab already
+
+
+def sigterm_ends_stuck_tabs(server, witness, first_session):
+    """SIGTERM ends the server within seconds although tabs read nothing."""
+    stuck = [open_at_menu(server.port, receive_buffer=4096) for _ in range(3)]
+    pids = [server.session_pid(session) for session in (1, first_session, first_session + 1, first_session + 2)]
+    for index, tab in enumerate(stuck):
+        stop_reading(tab, flood=index == 0)
+    sent = time.monotonic()
+    server.process.send_signal(signal.SIGTERM)
+    code, reason = witness.wait_for_close()
+    check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told the page {code} {reason!r}")
+    status = server.stop()
+    took = time.monotonic() - sent
+    check(status == 0, f"the server ended with {status} on SIGTERM")
+    check(took < 5, f"the server took {took:.1f} s to exit after SIGTERM with {len(stuck)} tabs that do not read")
+    check(not any(process_exists(pid) for pid in pids), f"a session process outlived the server: {pids}")
+    for tab in stuck:
+        tab.close()
+    print(f"ok: SIGTERM closes every session with a reason, and the server exits 0 {took:.1f} s later "
+          f"with {len(stuck)} tabs that read nothing")
+
+
 def run_main_server(binary, lists):
     server = Server(binary, lists)
     try:
         witness = open_at_menu(server.port)  # session 1
         other_paths_are_not_found(server, witness)
         foreign_origins_are_refused(server, witness)
-        bad_messages_close_their_session(server, witness)  # sessions 2-8
+        foreign_hosts_are_misdirected(server, witness)
+        bad_messages_close_their_session(server, witness)  # sessions 2-9
         a_silent_client_is_dropped(server, witness)
-        a_killed_session_process_ends_only_its_session(server, witness, 9)
-        a_lingering_session_process_is_killed(server, witness, 10)
+        a_killed_session_process_ends_only_its_session(server, witness, 10)
+        a_lingering_session_process_is_killed(server, witness, 11)
 
-        # SIGTERM ends every session with a word to its page, then the server.
-        pid = server.session_pid(1)
-        server.process.send_signal(signal.SIGTERM)
-        code, reason = witness.wait_for_close()
-        check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told the page {code} {reason!r}")
-        status = server.stop()
-        check(status == 0, f"the server ended with {status} on SIGTERM")
-        check(not process_exists(pid), "a session process outlived the server")
-        print("ok: SIGTERM closes every session with a reason, and the server exits 0")
+        a_closing_page_ends_normally(server, witness)  # sessions 12, 13
+        sigterm_ends_stuck_tabs(server, witness, 14)
     finally:
         server.stop()
 
@@ -195,14 +269,134 @@ def run_small_server(binary, lists):
         server.stop()
 
 
+def idle_connections(port, count, addresses=1):
+    """count connections that send nothing, from 127.0.0.1 up to 127.0.0.<addresses>, in turn."""
+    connections = []
+    for index in range(count):
+        source = f"127.0.0.{1 + index % addresses}"
+        connections.append(socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0)))
+    return connections
+
+
+def half_open_past_the_address_bound(server, bound=64, past=16):
+    """The oldest connections of an address that has too many are closed;
+    the newest stay, and a new client from it is served. (Idle ones would
+    be dropped after 5 s anyway: all is seen well before.)"""
+    connections = idle_connections(server.port, bound + past)
+    for connection in connections[:past]:
+        connection.settimeout(3)
+        check(connection.recv(1) == b"", "one of the oldest connections was answered")
+    for connection in connections[past:]:
+        connection.setblocking(False)
+        try:
+            check(connection.recv(1) != b"", "one of the newest connections was closed")
+        except BlockingIOError:
+            pass
+    status, _, _ = get(server.port, "/")
+    check(" 200 " in status, f"a new client from the same address got {status}")
+    for connection in connections:
+        connection.close()
+    print(f"ok: {bound + past} idle connections from one address: the oldest {past} are closed, "
+          "and a new client is served")
+
+
+def run_descriptor_limit(binary, lists, sanitized):
+    """The server under a descriptor limit of 1,024, with 1,100 idle
+    connections: it stays idle, and serves a real client once they go."""
+    connections_count, limit = 1100, 1024
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    need = connections_count + 1000
+    if hard != resource.RLIM_INFINITY and hard < need:
+        print(f"skipped: the descriptor-limit run needs {need} descriptors here, the hard limit is {hard}")
+        return
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, need), hard))
+    for what, used_elsewhere in [("the bound on waiting connections", 0), ("descriptors used up elsewhere", 600)]:
+        if used_elsewhere and sanitized:
+            # UndefinedBehaviorSanitizer opens a pipe to check a virtual call
+            # the first time it sees one, and ends a process that has none left.
+            print(f"skipped under the sanitizers: {what}")
+            continue
+        taken = [os.open("/dev/null", os.O_RDONLY) for _ in range(used_elsewhere)]
+        server = Server(binary, lists, descriptor_limit=limit, pass_fds=taken)
+        for fd in taken:
+            os.close(fd)
+        try:
+            connections = idle_connections(server.port, connections_count, addresses=11)
+            time.sleep(0.5)
+            before = server.cpu_seconds()
+            time.sleep(3)
+            used = server.cpu_seconds() - before
+            check(used < 0.5, f"with {what}, the server used {used:.2f} s of CPU in 3 s")
+            ran_out = any("cannot accept a connection" in line for line in server.lines)
+            check(ran_out == (used_elsewhere > 0), f"with {what}, running out of descriptors was {ran_out}")
+            for connection in connections:
+                connection.close()
+            freed = time.monotonic()
+            while True:
+                try:
+                    status, _, _ = get(server.port, "/")
+                    if " 200 " in status:
+                        break
+                except OSError:
+                    pass
+                check(time.monotonic() - freed < 10, "no real client was served after the connections went")
+                time.sleep(0.05)
+            served = time.monotonic() - freed
+            check(served < 3, f"with {what}, a real client waited {served:.2f} s")
+            print(f"ok: with {what}, {connections_count} idle connections under a limit of {limit} descriptors "
+                  f"cost {used:.2f} s of CPU in 3 s, and a real client was served {served:.2f} s after they went")
+        finally:
+            server.stop()
+
+
+def run_one_seat_server(binary, lists):
+    """Tabs that stop reading give their seat back within the close's grace."""
+    lab = "lab-pc.school.example"
+    server = Server(binary, lists, "--max-sessions", "1", "--allowed-host", lab)
+    try:
+        status, _, body = http_request(
+            server.port, f"GET / HTTP/1.1\r\nHost: {lab}:{server.port}\r\nConnection: close\r\n\r\n".encode())
+        check(" 200 " in status and b"<!DOCTYPE html>" in body, f"the lab's name answered {status}")
+        tab = Tab(server.port, host=f"{lab}:{server.port}")
+        check(tab.upgraded, f"an upgrade by the lab's name answered {tab.status}")
+        tab.wait_for_text("Press Return")
+        tab.close()
+        server.wait_for_log(r"session 1 ended after")
+        print("ok: --allowed-host serves the page and its sessions by a lab's name")
+        half_open_past_the_address_bound(server)
+
+        cases = [
+            ("whose tutor has ended", False, lambda tab: tab.type_line("x"), "the tutor has ended"),
+            ("flooded with screens", True, lambda tab: None, "the page did not keep up with the tutor's screens"),
+        ]
+        for session, (what, flood, then, reason) in enumerate(cases, start=2):
+            tab = open_at_menu(server.port, receive_buffer=4096)
+            stop_reading(tab, flood)
+            then(tab)
+            since = time.monotonic()
+            line = server.wait_for_log(rf"session {session} ended after", timeout=20)
+            waited = time.monotonic() - since
+            check(reason in line, f"a tab {what} ended as {line!r}")
+            status, _, _ = get(server.port, "/")
+            check(" 200 " in status, f"the seat of a tab {what} is still taken: / answered {status}")
+            check(waited < 5, f"a tab {what} kept its seat {waited:.1f} s")
+            tab.close()
+            print(f"ok: a tab {what} that reads nothing gives its seat back {waited:.1f} s later")
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--run-dir", required=True)
+    parser.add_argument("--sanitized", action="store_true", help="the server is built with the sanitizers")
     arguments = parser.parse_args()
     try:
         run_main_server(arguments.server, arguments.run_dir)
         run_small_server(arguments.server, arguments.run_dir)
+        run_one_seat_server(arguments.server, arguments.run_dir)
+        run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1

@@ -9,6 +9,7 @@ own, the same way the page does, so tests can read rows and cells.
 import base64
 import os
 import re
+import resource
 import signal
 import socket
 import struct
@@ -61,7 +62,8 @@ def get(port, path):
 class Tab:
     """One tutor session, as a page would hold it."""
 
-    def __init__(self, port, origin=None, timeout=30.0):
+    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None):
+        """receive_buffer (bytes) makes a tab that stops reading block the server's writes soon."""
         self.port = port
         self.timeout = timeout
         self.characters = bytearray(b" " * CELLS)
@@ -70,11 +72,16 @@ class Tab:
         self.bells = 0
         self.screens = 0
         self.closed = None
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if receive_buffer:
+            self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+        self.socket.settimeout(timeout)
+        self.socket.connect(("127.0.0.1", port))
         key = base64.b64encode(os.urandom(16)).decode()
-        origin = origin if origin is not None else f"http://127.0.0.1:{port}"
+        host = host or f"127.0.0.1:{port}"
+        origin = origin if origin is not None else f"http://{host}"
         request = (
-            f"GET /session HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            f"GET /session HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
             + (f"Origin: {origin}\r\n" if origin else "")
             + "\r\n"
@@ -220,10 +227,16 @@ class Tab:
 class Server:
     """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
 
-    def __init__(self, binary, lists, *arguments):
+    def __init__(self, binary, lists, *arguments, descriptor_limit=None, pass_fds=()):
+        """descriptor_limit: the server's RLIMIT_NOFILE; pass_fds: descriptors it inherits."""
+        def limit():
+            if descriptor_limit:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, descriptor_limit))
+
         self.process = subprocess.Popen(
             [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+            preexec_fn=limit, pass_fds=pass_fds)
         self.lines = []
         self.changed = threading.Condition()
         threading.Thread(target=self._collect, daemon=True).start()
@@ -251,6 +264,11 @@ class Server:
                 if remaining <= 0 or (self.process.poll() is not None and not self.changed.wait(0.2)):
                     raise TimeoutError(f"no log line like {pattern!r}:\n" + "\n".join(self.lines))
                 self.changed.wait(min(remaining, 0.5))
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.process.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def session_pid(self, session):
         line = self.wait_for_log(rf"session {session} started .*\(process (\d+),")

@@ -83,6 +83,9 @@ struct NcursesTerminal::State {
   // The modes the terminal had before curses, for a restore after a crash.
   termios originalModes{};
   bool haveOriginalModes = false;
+  // Standard input is this process's controlling terminal: its end is a
+  // hangup, whose SIGHUP may come a moment after the end of input.
+  bool controllingTerminal = false;
   std::unique_ptr<CrashRestore> crashRestore;
   SCREEN* screen = nullptr;
   int colours = 0;
@@ -308,7 +311,11 @@ struct NcursesTerminal::State {
       wtimeout(stdscr, 0);
       const int status = wget_wch(stdscr, &code);
       if (status == ERR) {
-        if (!WaitForInput()) return Key::Of(Key::Kind::EndOfInput);
+        if (!WaitForInput()) {
+          HandleSignals();  // a signal already waiting ends the tutor as itself
+          if (controllingTerminal && signals.Catches(SIGHUP)) throw TerminalInterrupted(SIGHUP);
+          return Key::Of(Key::Kind::EndOfInput);
+        }
         continue;
       }
       const Key key = Decode(status, code);
@@ -321,6 +328,7 @@ struct NcursesTerminal::State {
 NcursesTerminal::NcursesTerminal() : state_(std::make_unique<State>()) {
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   state_->haveOriginalModes = tcgetattr(STDIN_FILENO, &state_->originalModes) == 0;
+  state_->controllingTerminal = tcgetsid(STDIN_FILENO) == getsid(0);
   state_->screen = newterm(nullptr, stdout, stdin);
   if (state_->screen == nullptr) {
     const char* type = std::getenv("TERM");

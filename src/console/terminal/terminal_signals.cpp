@@ -148,6 +148,13 @@ std::vector<int> SignalPipe::Take() {
   }
 }
 
+bool SignalPipe::Catches(int signal) const {
+  for (std::size_t i = 0; i < CaughtSignals.size(); ++i) {
+    if (CaughtSignals[i] == signal) return installed[i];
+  }
+  return false;
+}
+
 // Only async-signal-safe calls: the crash handler ends here too.
 void EndBySignal(int signal) {
   struct sigaction fallback {};

@@ -46,6 +46,8 @@ class SignalPipe {
   int ReadEnd() const { return readEnd_; }
   // The signals that arrived since the last call, in order.
   std::vector<int> Take();
+  // False for a signal that was left ignored, or that is not one of these.
+  bool Catches(int signal) const;
 
  private:
   int readEnd_ = -1;
