@@ -175,7 +175,9 @@ TEST_F(ShippedLists, FindsEveryQuizVerbAndEverySuffixOfItAsThePlainWalkDoes) {
 }
 
 // Lists made to crowd the table: many endings, so that it grows many times,
-// over every byte value, with one-letter and empty stems among them.
+// over every byte value, with one-letter and empty stems among them; in
+// some, a long run of rising keys first, so that the tree is built from its
+// index for the keys after it.
 TEST(StartTable, GivesEveryEndingTheStartTheFullTableGives) {
   std::mt19937 random(20261225);
   auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
@@ -183,6 +185,15 @@ TEST(StartTable, GivesEveryEndingTheStartTheFullTableGives) {
     SCOPED_TRACE("round " + std::to_string(round));
     const std::size_t alphabet = round % 2 == 0 ? 256 : 6;
     std::vector<StrongVerb> verbs;
+    if (round % 3 == 1) {
+      for (std::size_t i = 0; i < 100; ++i) {
+        std::string key = "a";  // reversed, the run's keys rise
+        for (std::size_t n = i, digit = 0; digit < 3; ++digit, n /= 10) {
+          key.insert(1, 1, static_cast<char>('a' + n % 10));
+        }
+        verbs.push_back({ReverseWord(key), Word("p"), Word("pp")});
+      }
+    }
     const std::size_t count = 1 + pick(round % 4 == 0 ? 3000 : 60);
     for (std::size_t i = 0; i < count; ++i) {
       std::string stem(pick(i % 5 == 0 ? 3 : 6), ' ');
