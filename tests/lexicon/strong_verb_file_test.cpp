@@ -159,6 +159,18 @@ std::string Shape(const StrongVerbNode* node) {
   return "(" + Shape(node->Before) + " " + node->key.str() + " " + Shape(node->After) + ")";
 }
 
+// The shape the textbook descent gives the verbs, inserted in their order.
+std::string ShapeOfPlainDescent(const std::vector<StrongVerb>& verbs) {
+  std::deque<StrongVerbNode> reference;
+  StrongVerbNode* root = nullptr;
+  for (const auto& verb : verbs) {
+    StrongVerbNode& node = reference.emplace_back();
+    node.key = ReverseWord(verb.stem);
+    DescendAndInsert(root, node);
+  }
+  return Shape(root);
+}
+
 TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertion) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -172,15 +184,7 @@ TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertion) {
     }
     StrongVerbList tree;
     FillStrongVerbTree(verbs, tree);
-
-    std::deque<StrongVerbNode> reference;
-    StrongVerbNode* root = nullptr;
-    for (const auto& verb : verbs) {
-      StrongVerbNode& node = reference.emplace_back();
-      node.key = ReverseWord(verb.stem);
-      DescendAndInsert(root, node);
-    }
-    ASSERT_EQ(Shape(tree.root), Shape(root)) << "round " << round;
+    ASSERT_EQ(Shape(tree.root), ShapeOfPlainDescent(verbs)) << "round " << round;
   }
 }
 
@@ -213,15 +217,7 @@ TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertionOnceItsWalksGrowLong) 
     for (int i = 0; i < after; ++i) verbs.push_back({Word(randomStem()), "p", "q"});
     StrongVerbList tree;
     FillStrongVerbTree(verbs, tree);
-
-    std::deque<StrongVerbNode> reference;
-    StrongVerbNode* root = nullptr;
-    for (const auto& verb : verbs) {
-      StrongVerbNode& node = reference.emplace_back();
-      node.key = ReverseWord(verb.stem);
-      DescendAndInsert(root, node);
-    }
-    ASSERT_EQ(Shape(tree.root), Shape(root));
+    ASSERT_EQ(Shape(tree.root), ShapeOfPlainDescent(verbs));
     for (const auto& verb : verbs) {
       for (const std::string word : {verb.stem.str(), "under" + verb.stem.str(), verb.stem.str() + "d"}) {
         ASSERT_EQ(MatchStrongVerb(Word(word), tree), FindStrongVerbNode(ReverseWord(word), tree.root)) << word;
