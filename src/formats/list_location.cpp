@@ -69,6 +69,10 @@ std::string FindListFile(std::string_view name, const std::filesystem::path& dat
   return FindListFile(name, dataFolder.native());
 }
 
-std::string FindListFile(std::string_view name) { return FindListFile(name, InstalledDataFolderText()); }
+std::string FindListFile(std::string_view name) {
+  // The executable is looked for only when the current folder has no list.
+  const std::string local(name);
+  return Holds(local) ? local : FindListFile(name, InstalledDataFolderText());
+}
 
 }  // namespace zentrivo
