@@ -51,11 +51,8 @@ std::string InstalledDataFolderText() {
   return Normalised(executable.substr(0, executable.rfind('/') + 1) + ZENTRIVO_DATA_FROM_BIN);
 }
 
-}  // namespace
-
-std::filesystem::path InstalledDataFolder() { return InstalledDataFolderText(); }
-
-std::string FindListFile(std::string_view name, const std::string& dataFolder) {
+// FindListFile with the data folder as text.
+std::string FindListFileIn(std::string_view name, const std::string& dataFolder) {
   const std::string local(name);
   if (Holds(local) || dataFolder.empty()) return local;
   std::string installed = dataFolder;
@@ -65,14 +62,18 @@ std::string FindListFile(std::string_view name, const std::string& dataFolder) {
   return installed;
 }
 
+}  // namespace
+
+std::filesystem::path InstalledDataFolder() { return InstalledDataFolderText(); }
+
 std::string FindListFile(std::string_view name, const std::filesystem::path& dataFolder) {
-  return FindListFile(name, dataFolder.native());
+  return FindListFileIn(name, dataFolder.native());
 }
 
 std::string FindListFile(std::string_view name) {
   // The executable is looked for only when the current folder has no list.
   const std::string local(name);
-  return Holds(local) ? local : FindListFile(name, InstalledDataFolderText());
+  return Holds(local) ? local : FindListFileIn(name, InstalledDataFolderText());
 }
 
 }  // namespace zentrivo

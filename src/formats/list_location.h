@@ -20,7 +20,6 @@ std::filesystem::path InstalledDataFolder();
 // holds it or dataFolder does not, else the file in dataFolder. Anything by
 // the name in the current folder counts, even what cannot be read, so that
 // a broken list of the teacher's is reported instead of quietly replaced.
-std::string FindListFile(std::string_view name, const std::string& dataFolder);
 std::string FindListFile(std::string_view name, const std::filesystem::path& dataFolder);
 std::string FindListFile(std::string_view name);
 
