@@ -1,6 +1,7 @@
 #include "console/drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,22 @@ namespace zentrivo {
 
 namespace {
 
-// Runs are cut from constants rather than built cell by cell.
-const std::string DoubleRun(79, DoubleHorizontal.byte);
-const std::string SingleRun(79, SingleHorizontal.byte);
-const std::string BlankRun(78, ' ');
+// Runs are cut from constants rather than built cell by cell; built at
+// compile time, so that nothing is made for them at start-up.
+template <std::size_t Length>
+struct RunOf {
+  std::array<char, Length> cells;
+  constexpr explicit RunOf(char cell) : cells() { cells.fill(cell); }
+  constexpr operator std::string_view() const { return {cells.data(), cells.size()}; }
+};
+constexpr RunOf<79> DoubleRunCells(DoubleHorizontal.byte);
+constexpr RunOf<79> SingleRunCells(SingleHorizontal.byte);
+constexpr RunOf<78> BlankRunCells(' ');
+constexpr std::string_view DoubleRun = DoubleRunCells;
+constexpr std::string_view SingleRun = SingleRunCells;
+constexpr std::string_view BlankRun = BlankRunCells;
 
-std::string_view Run(const std::string& constant, int count) {
+std::string_view Run(std::string_view constant, int count) {
   return std::string_view(constant).substr(0, static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(constant.size()))));
 }
 
@@ -25,7 +36,7 @@ void Put(int column, int row, const BoxGlyph& glyph) {
   WriteText(glyph.Text());
 }
 
-void DrawDivider(int left, int row, int right, const BoxGlyph& opening, const std::string& run,
+void DrawDivider(int left, int row, int right, const BoxGlyph& opening, std::string_view run,
                  const BoxGlyph& closing) {
   MoveCursor(left, row);
   WriteText(opening.Text());

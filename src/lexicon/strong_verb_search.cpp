@@ -26,25 +26,20 @@ PackedKey PackKey(std::string_view key) {
 
 namespace {
 
-std::size_t Ending(unsigned char first, unsigned char second) { return 256 * std::size_t{first} + second; }
-
-// Keeps startByEnding right for a node just hung into the tree. Only
+// Keeps the start table right for a node just hung into the tree. Only
 // endings that had no start can change: a new leaf lies below every start
 // already found. Of those, the ones whose search ends where the node hangs
 // and that the node can accept get it.
 void NoteStart(const Word& key, std::uint32_t added, const StrongVerbNode* successor, StrongVerbSearch& search) {
-  if (search.startByEnding.empty()) search.startByEnding.assign(256 * 256, StrongVerbSearch::None);
   if (key.empty()) {
     search.emptyStem = true;
     return;
   }
   const auto first = static_cast<unsigned char>(key[0]);
   if (key.size() >= 2) {
-    std::uint32_t& start = search.startByEnding[Ending(first, static_cast<unsigned char>(key[1]))];
-    if (start == StrongVerbSearch::None) start = added;
+    search.starts.NoteTwoLetterKey(first, static_cast<unsigned char>(key[1]), {&search.nodes[added], added});
     return;
   }
-  search.oneLetterStems[first / 64] |= std::uint64_t{1} << (first % 64);
   // A one-letter key sorts before every key it begins, so the searches for
   // its endings that reach it are those below its next key in order: all
   // of them, unless that key begins with the same letter.
@@ -52,10 +47,7 @@ void NoteStart(const Word& key, std::uint32_t added, const StrongVerbNode* succe
   if (successor != nullptr && static_cast<unsigned char>(successor->key[0]) == first) {
     below = static_cast<unsigned char>(successor->key[1]);
   }
-  for (std::size_t second = 0; second < below; ++second) {
-    std::uint32_t& start = search.startByEnding[Ending(first, static_cast<unsigned char>(second))];
-    if (start == StrongVerbSearch::None) start = added;
-  }
+  search.starts.NoteOneLetterKey(first, below, {&search.nodes[added], added});
 }
 
 // The least packed key above every key that begins with the given one: its
@@ -92,19 +84,16 @@ struct Letters {
   unsigned char operator[](std::size_t i) const { return static_cast<unsigned char>(bits >> (8 * i)); }
 };
 
-// The node where the search begins (see startByEnding), or null when no
+// The node where the search begins (see StartTable), or null when no
 // stem ends the word and no lookup of it can succeed.
 const StrongVerbSearchNode* StartOf(const Letters& letters, const StrongVerbSearch& search) {
   if (search.nodes.empty()) return nullptr;
   if (search.emptyStem) return &search.nodes.front();
   const std::size_t n = letters.length;
   if (n >= 2) {
-    const std::uint32_t start = search.startByEnding[Ending(letters[n - 1], letters[n - 2])];
-    return start == StrongVerbSearch::None ? nullptr : &search.nodes[start];
+    return search.starts.Find(letters[n - 1], letters[n - 2]).node;
   }
-  if (n == 1 && (search.oneLetterStems[letters[0] / 64] >> (letters[0] % 64) & 1) != 0) {
-    return &search.nodes.front();
-  }
+  if (n == 1 && search.starts.HasOneLetterKey(letters[0])) return &search.nodes.front();
   return nullptr;
 }
 
@@ -147,6 +136,55 @@ bool BeginsWithSeparablePrefix(const Letters& letters, std::size_t length) {
 }
 
 }  // namespace
+
+void StartTable::NoteTwoLetterKey(unsigned char first, unsigned char second, Start start) {
+  if (4 * (count_ + 1) > slots_.size()) Grow();
+  const std::uint32_t ending = Ending(first, second);
+  std::size_t at = Home(ending);
+  while (slots_[at].ending != Empty && slots_[at].ending != ending) at = (at + 1) & mask_;
+  // The first node with the ending keeps it.
+  if (slots_[at].ending == ending) return;
+  const Start earlier = OneLetterStart(first, second);
+  const Start kept = earlier.node != nullptr ? earlier : start;
+  slots_[at] = {kept.node, kept.number, ending};
+  ++count_;
+}
+
+void StartTable::NoteOneLetterKey(unsigned char first, std::size_t secondsBelow, Start start) {
+  oneLetterKeys_[first / 64] |= std::uint64_t{1} << (first % 64);
+  oneLetter_.push_back({first, static_cast<std::uint16_t>(secondsBelow), start});
+}
+
+StartTable::Start StartTable::OneLetterStart(unsigned char first, unsigned char second) const {
+  // A key is in the tree once, so each letter is here once at most.
+  for (const OneLetterKey& key : oneLetter_) {
+    if (key.letter == first) return second < key.secondsBelow ? key.start : NoStart;
+  }
+  return NoStart;
+}
+
+void StartTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+  mask_ = slots_.size() - 1;
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.ending == Empty) continue;
+    std::size_t at = Home(slot.ending);
+    while (slots_[at].ending != Empty) at = (at + 1) & mask_;
+    slots_[at] = slot;
+    ++count_;
+  }
+}
+
+void StartTable::Clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  count_ = 0;
+  mask_ = 0;
+  oneLetter_.clear();
+  oneLetterKeys_.fill(0);
+}
 
 void AddToStrongVerbSearch(const StrongVerbNode& node, TreePlace place, const StrongVerbNode* successor,
                            StrongVerbSearch& search) {

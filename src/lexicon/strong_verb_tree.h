@@ -23,6 +23,7 @@ struct StrongVerbNode {
   Word pastParticiple;
   StrongVerbNode* After = nullptr;   // keys that sort after this one
   StrongVerbNode* Before = nullptr;  // keys that sort before this one
+  std::uint32_t number = 0;          // its place in the list's nodes
 };
 
 // Key order: by unsigned character code; a key that begins another sorts first.
@@ -39,7 +40,7 @@ struct StrongVerbList {
   std::deque<StrongVerbNode> nodes;
   // The same keys in a balanced index, to the node's place in nodes: it finds
   // where a new key hangs in the unbalanced tree without walking a path that
-  // may be the whole list.
+  // may be the whole list. Empty until a walk down the tree grows long.
   std::map<Word, std::uint32_t, KeyLess> index;
   // The same tree again, laid out for the lookup and built from this one.
   StrongVerbSearch search;

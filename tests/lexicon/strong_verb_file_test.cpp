@@ -7,6 +7,7 @@
 #include <random>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lexicon/strong_verb_file.h"
@@ -158,6 +159,18 @@ std::string Shape(const StrongVerbNode* node) {
   return "(" + Shape(node->Before) + " " + node->key.str() + " " + Shape(node->After) + ")";
 }
 
+// The shape the textbook descent gives the verbs, inserted in their order.
+std::string ShapeOfPlainDescent(const std::vector<StrongVerb>& verbs) {
+  std::deque<StrongVerbNode> reference;
+  StrongVerbNode* root = nullptr;
+  for (const auto& verb : verbs) {
+    StrongVerbNode& node = reference.emplace_back();
+    node.key = ReverseWord(verb.stem);
+    DescendAndInsert(root, node);
+  }
+  return Shape(root);
+}
+
 TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertion) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -171,15 +184,45 @@ TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertion) {
     }
     StrongVerbList tree;
     FillStrongVerbTree(verbs, tree);
+    ASSERT_EQ(Shape(tree.root), ShapeOfPlainDescent(verbs)) << "round " << round;
+  }
+}
 
-    std::deque<StrongVerbNode> reference;
-    StrongVerbNode* root = nullptr;
-    for (const auto& verb : verbs) {
-      StrongVerbNode& node = reference.emplace_back();
-      node.key = ReverseWord(verb.stem);
-      DescendAndInsert(root, node);
+// A tree is built by walking down it until a walk grows long, and from the
+// index after that: lists that switch early, late and never, each with keys
+// that come before, between and after the long run, must give the tree of
+// the plain descent all the same, and a search that finds what the plain
+// walk finds.
+TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertionOnceItsWalksGrowLong) {
+  std::mt19937 random(11);
+  auto randomStem = [&] {
+    std::string stem(random() % 6, ' ');
+    for (char& c : stem) c = static_cast<char>('a' + random() % 4);
+    return stem;
+  };
+  // How many random stems come before the run of rising keys, its length,
+  // and how many come after it.
+  const std::vector<std::tuple<int, int, int>> lists{{0, 40, 60}, {0, 65, 0}, {0, 66, 80}, {30, 200, 100},
+                                                     {100, 300, 300}, {200, 0, 0}};
+  for (const auto& [before, run, after] : lists) {
+    SCOPED_TRACE(std::to_string(before) + " before, a run of " + std::to_string(run) + ", " +
+                 std::to_string(after) + " after");
+    std::vector<StrongVerb> verbs;
+    for (int i = 0; i < before; ++i) verbs.push_back({Word(randomStem()), "p", "q"});
+    for (int i = 0; i < run; ++i) {
+      std::string key = "c";  // reversed, the run's keys rise
+      for (int n = i, digit = 0; digit < 3; ++digit, n /= 10) key.insert(1, 1, static_cast<char>('a' + n % 10));
+      verbs.push_back({ReverseWord(key), "p", "q"});
     }
-    ASSERT_EQ(Shape(tree.root), Shape(root)) << "round " << round;
+    for (int i = 0; i < after; ++i) verbs.push_back({Word(randomStem()), "p", "q"});
+    StrongVerbList tree;
+    FillStrongVerbTree(verbs, tree);
+    ASSERT_EQ(Shape(tree.root), ShapeOfPlainDescent(verbs));
+    for (const auto& verb : verbs) {
+      for (const std::string word : {verb.stem.str(), "under" + verb.stem.str(), verb.stem.str() + "d"}) {
+        ASSERT_EQ(MatchStrongVerb(Word(word), tree), FindStrongVerbNode(ReverseWord(word), tree.root)) << word;
+      }
+    }
   }
 }
 

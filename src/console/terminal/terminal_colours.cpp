@@ -42,11 +42,12 @@ ColourPairs::ColourPairs(int terminalPairs) : capacity_(std::max(terminalPairs -
 
 ColourPairs::Pair ColourPairs::PairFor(int foreground, int background) {
   const auto key = std::make_pair(foreground, background);
-  if (const auto it = pairs_.find(key); it != pairs_.end()) return {it->second, false};
+  if (const auto it = std::ranges::find(pairs_, key); it != pairs_.end()) {
+    return {static_cast<int>(it - pairs_.begin()) + 1, false};
+  }
   if (Used() >= capacity_) return {0, false};
-  const int number = Used() + 1;
-  pairs_.emplace(key, number);
-  return {number, true};
+  pairs_.push_back(key);
+  return {Used(), true};
 }
 
 }  // namespace zentrivo

@@ -4,8 +4,8 @@
 // and the colour pairs a curses-style terminal needs for them.
 
 #include <cstdint>
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace zentrivo {
 
@@ -54,7 +54,9 @@ class ColourPairs {
 
  private:
   int capacity_;
-  std::map<std::pair<int, int>, int> pairs_;
+  // Foreground and background of each pair handed out, pair 1 first. A
+  // screen shows a few dozen at most, so a look along them is quick.
+  std::vector<std::pair<int, int>> pairs_;
 };
 
 }  // namespace zentrivo
