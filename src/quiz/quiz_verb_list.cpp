@@ -57,6 +57,12 @@ std::uint32_t QuizRandom::ClockSeed() {
   return seed;
 }
 
+std::string RecordedRule(const RuleText& rule) {
+  std::string line = rule.line1.str();
+  if (!rule.line2.empty()) line += " " + rule.line2.str();
+  return line;
+}
+
 void RequeueMissedVerb(QuizVerbQueue& queue) {
   queue.slots[static_cast<std::size_t>(queue.end)] = queue.CurrentVerb();
   queue.end = (queue.end + 1) % QuizVerbQueue::Slots;
@@ -108,9 +114,10 @@ void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& a
     if (!DrawQuizBatch(list, queue, random)) return;
     while (queue.HasVerbsLeft()) {
       RestoreScreen(SectionSnapshot);
-      Word verb = queue.CurrentVerb();
+      const Word listed = queue.CurrentVerb();
+      Word verb = listed;
       FinalSyllableStressed = DecideMarkedFinalStress(verb);
-      const VerbOutcome outcome = askVerb(verb);
+      const VerbOutcome outcome = askVerb(verb, listed);
       if (outcome == VerbOutcome::Quit) return;
       MoveCursor(5, 24);
       if (outcome == VerbOutcome::Missed) {

@@ -13,6 +13,8 @@
 
 #include "base/bounded_string.h"
 #include "formats/list_file.h"
+#include "progress/progress_recorder.h"
+#include "rules/pform_rules.h"
 
 namespace zentrivo {
 
@@ -82,7 +84,18 @@ bool AskContinue();
 enum class VerbOutcome { Right, Missed, Quit };
 // Asks the quiz's questions about one verb, on the restored quiz screen;
 // the verb has its stress marker removed and FinalSyllableStressed is set.
-using AskQuizVerb = std::function<VerbOutcome(const Word& verb)>;
+// listed is the verb as the list holds it, for the record.
+using AskQuizVerb = std::function<VerbOutcome(const Word& verb, const Word& listed)>;
+
+// What a quiz is given of the student's progress: where its askings are
+// recorded.
+struct QuizProgress {
+  ProgressRecorder* recorder = &NoRecording();
+};
+
+// A rule's explanation as an asking records it: both lines as one, the
+// second going on from the first.
+std::string RecordedRule(const RuleText& rule);
 
 // The loop both quizzes run once their screen is saved in SectionSnapshot:
 // batch after batch, each verb on a fresh copy of that screen, a missed verb

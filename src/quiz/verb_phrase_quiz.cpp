@@ -26,10 +26,23 @@ enum class Reply { Right, Wrong, Quit };
 
 int AnswerRow(Tense tense) { return 19 + static_cast<int>(tense); }
 
+// What one asking of the variant asks for, as recorded: "present simple
+// active", "future perfect passive negated".
+std::string AskedPhrase(Tense tense, const QuizVariantPlan& plan) {
+  std::string asked = tense == Tense::Modal ? "future" : std::string(TenseName(tense));
+  asked += ' ';
+  asked += AspectName(plan.aspect);
+  asked += ' ';
+  asked += VoiceName(plan.active);
+  if (plan.negated) asked += " negated";
+  return asked;
+}
+
 // One tense of the verb for the pronoun: asks until the answer is neither l
-// nor p, and judges it.
+// nor p, and judges it. The asking's record gets the answer, the right one,
+// and what the student asked for before answering.
 Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const QuizVariantPlan& plan,
-                bool& missed) {
+                bool& missed, Asking& asking) {
   PhraseChoice choice;
   choice.tense = tense;
   choice.aspect = plan.aspect;
@@ -38,9 +51,12 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
   choice.pronoun = NormaliseWord(pronoun);
   choice.modal = "will";
   VerbPhrase expected;
-  RuleText unused;
-  BuildVerbPhrase(verb, choice, expected, unused);
+  RuleText rule;
+  BuildVerbPhrase(verb, choice, expected, rule);
   const std::string_view pattern = PhraseRulePattern(plan.negated, plan.active, plan.aspect, tense);
+  asking.expected = expected.str();
+  asking.pattern = pattern;
+  asking.rule = RecordedRule(rule);
 
   const int row = AnswerRow(tense);
   for (;;) {
@@ -52,14 +68,17 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
     // Only exactly as typed: "L", or "l" among blanks, is an answer.
     if (typed == "l") {
       StrongVerbLookupDialog();
+      asking.lookedUp = true;
       continue;
     }
     if (typed == "p") {
+      asking.patternShown = true;
       missed = true;
       ClearRuleArea();
       WriteAt(4, 14, pattern);
       continue;
     }
+    asking.answer = typed;
     Phrase answer = NormalisePhrase(typed);
     if (!answer.empty()) {
       Phrase withPronoun(pronoun);
@@ -67,7 +86,8 @@ Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const Q
       withPronoun += answer;
       answer = withPronoun;
     }
-    if (NormalisePhrase(answer) == NormalisePhrase(expected)) return Reply::Right;
+    asking.right = NormalisePhrase(answer) == NormalisePhrase(expected);
+    if (asking.right) return Reply::Right;
     if (answer.empty()) return Reply::Quit;
 
     missed = true;
@@ -123,19 +143,20 @@ void ClearRuleArea() {
   for (int row = 14; row <= 16; ++row) WriteAt(4, row, std::string(71, ' '));
 }
 
-void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
+void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random, const QuizProgress& progress) {
   QuizVariantPlan plan;
   if (!PlanQuizVariant(variant, plan)) return;
   QuizVerbList list;
   if (!OpenQuizVerbList(list)) return;
   DrawTensesScreen();
-  WriteAt(3, 2, QuizVariantTitle(variant, plan));
+  const std::string title = QuizVariantTitle(variant, plan);
+  WriteAt(3, 2, title);
   WriteAt(55, 4, "Enter verb phrase or:");
   WriteAt(55, 5, "L  strong verb lookup");
   WriteAt(55, 6, "P  phrase rule lookup");
   WriteAt(55, 8, "Return to exit");
   SaveScreen(SectionSnapshot);
-  RunQuizBatches(list, random, [&](const Word& verb) {
+  RunQuizBatches(list, random, [&](const Word& verb, const Word& listed) {
     WriteAt(19, 4, verb);
     WriteAt(19, 6, AspectName(plan.aspect));
     WriteAt(19, 8, plan.active ? "Active" : "Passive");
@@ -145,7 +166,17 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
     WriteAt(19, 10, pronoun);
     bool missed = false;
     for (int tense = static_cast<int>(plan.firstTense); tense <= static_cast<int>(plan.lastTense); ++tense) {
-      if (AskPhrase(verb, pronoun, static_cast<Tense>(tense), plan, missed) == Reply::Quit) return VerbOutcome::Quit;
+      Asking asking;
+      asking.item = variant + 4;
+      asking.title = title;
+      asking.verb = listed.str();
+      asking.pronoun = pronoun;
+      asking.asked = AskedPhrase(static_cast<Tense>(tense), plan);
+      if (AskPhrase(verb, pronoun, static_cast<Tense>(tense), plan, missed, asking) == Reply::Quit) {
+        return VerbOutcome::Quit;
+      }
+      asking.review = ReviewMoveOf(asking, tense == static_cast<int>(plan.lastTense), missed);
+      progress.recorder->RecordAsking(asking);
     }
     return missed ? VerbOutcome::Missed : VerbOutcome::Right;
   });

@@ -20,7 +20,7 @@ constexpr int FirstPhraseRow = 20;
 
 }  // namespace
 
-void RunPhraseTensesSection() {
+void RunPhraseTensesSection(ProgressRecorder& recorder) {
   DrawTensesSectionScreen();
   SaveScreen(SectionSnapshot);
   const PhraseFormRows& rows = TensesFormRows;
@@ -39,10 +39,13 @@ void RunPhraseTensesSection() {
       WriteInCell(LineColumn, FirstPatternRow + t, lines[static_cast<std::size_t>(t)].pattern, LineLastColumn);
       WriteInCell(LineColumn, FirstPhraseRow + t, lines[static_cast<std::size_t>(t)].phrase, LineLastColumn);
     }
+    recorder.RecordLookedAt({3, verb.str(), choice.separablePart.str()});
     WriteAt(4, 24, "Press Return");
     PauseForReturn();
     RestoreScreen(SectionSnapshot);
   }
 }
+
+void RunPhraseTensesSection() { RunPhraseTensesSection(NoRecording()); }
 
 }  // namespace zentrivo

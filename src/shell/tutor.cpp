@@ -38,16 +38,25 @@ void ReportListProblem(std::string_view problem) {
 
 }  // namespace
 
-MenuEntries TutorMenuEntries() {
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder) {
   // Sections and quizzes join the menu here as they are built.
   MenuEntries entries;
-  entries.pFormSection = RunPFormSection;
-  entries.phraseConstructionSection = RunPhraseConstructionSection;
-  entries.phraseTensesSection = RunPhraseTensesSection;
-  entries.pFormQuiz = [] { RunPFormQuiz(); };
-  entries.verbPhraseQuiz = [](std::int16_t variant) { RunVerbPhraseQuiz(variant); };
+  const QuizProgress progress{&recorder};
+  entries.pFormSection = [&recorder] { RunPFormSection(recorder); };
+  entries.phraseConstructionSection = [&recorder] { RunPhraseConstructionSection(recorder); };
+  entries.phraseTensesSection = [&recorder] { RunPhraseTensesSection(recorder); };
+  entries.pFormQuiz = [progress] {
+    QuizRandom random;
+    RunPFormQuiz(random, progress);
+  };
+  entries.verbPhraseQuiz = [progress](std::int16_t variant) {
+    QuizRandom random;
+    RunVerbPhraseQuiz(variant, random, progress);
+  };
   return entries;
 }
+
+MenuEntries TutorMenuEntries() { return TutorMenuEntries(NoRecording()); }
 
 void RunTutor(const MenuEntries& entries) {
   SetStressQuestion(AskFinalStressOnScreen);

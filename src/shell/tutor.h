@@ -3,11 +3,14 @@
 // The tutor from start-up to exit, on whatever terminal backend the console
 // has: banner, strong verb list, main menu, exit sequence.
 
+#include "progress/progress_recorder.h"
 #include "shell/main_menu.h"
 
 namespace zentrivo {
 
-// The sections and quizzes the tutor's menu offers.
+// The sections and quizzes the tutor's menu offers, recording what the
+// student does; without a recorder, nothing is recorded.
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder);
 MenuEntries TutorMenuEntries();
 
 // Returns after the exit sequence (light grey on black, screen cleared).
