@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "console/console.h"
 #include "console/terminal/ncurses_terminal.h"
 #include "console/terminal/terminal_signals.h"
 #include "shell/tutor.h"
+#include "shell/tutor_progress.h"
 
 namespace {
 
@@ -58,6 +60,27 @@ class InstalledBackend {
   InstalledBackend& operator=(const InstalledBackend&) = delete;
 };
 
+// Closes the student's progress and says what went wrong with it, once the
+// terminal is back, whichever way the run ends.
+class ProgressLine {
+ public:
+  explicit ProgressLine(zentrivo::TutorProgress& progress) : progress_(progress) {}
+  ~ProgressLine() { Say(); }
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void Say() {
+    if (said_) return;
+    said_ = true;
+    const std::string line = progress_.Finish();
+    if (!line.empty()) std::fprintf(stderr, "zentrivo: %s\n", line.c_str());
+  }
+
+ private:
+  zentrivo::TutorProgress& progress_;
+  bool said_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -76,12 +99,15 @@ int main(int argc, char* argv[]) {
   }
   std::setlocale(LC_ALL, "");
 
+  auto progress = zentrivo::OpenTutorProgress(zentrivo::SystemProgressTime);
+  ProgressLine progressLine(*progress);
+
   int endingSignal = 0;
   try {
     zentrivo::NcursesTerminal terminal;
     InstalledBackend installed(terminal);
     try {
-      zentrivo::RunTutor();
+      zentrivo::RunTutor(zentrivo::TutorMenuEntries(progress->Recorder()));
       // The exit sequence left the screen cleared to light grey on black.
       terminal.Present(zentrivo::ScreenMemory(), zentrivo::CursorColumn(), zentrivo::CursorRow());
     } catch (const zentrivo::EndOfInput&) {
@@ -97,6 +123,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   // The terminal is restored by now: it was destroyed leaving the try block.
+  progressLine.Say();
   if (endingSignal != 0) zentrivo::EndBySignal(endingSignal);
   return 0;
 }

@@ -1,0 +1,44 @@
+#include "progress/store_recorder.h"
+
+#include <utility>
+
+namespace zentrivo {
+
+std::string DescribeStoreWrite(StoreWrite result, const ProgressStore& store) {
+  switch (result) {
+    case StoreWrite::Written:
+      return {};
+    case StoreWrite::Locked:
+      return "it was locked by another program";
+    case StoreWrite::Full:
+      return "the disk is full";
+    case StoreWrite::ReadOnly:
+      return "it is read-only";
+    case StoreWrite::Failed:
+      break;
+  }
+  return store.LastError();
+}
+
+StoreRecorder::StoreRecorder(ProgressStore& store, ProgressClock clock, std::string student)
+    : store_(store), clock_(std::move(clock)), student_(std::move(student)) {}
+
+void StoreRecorder::RecordAsking(const Asking& asking) { Count(store_.WriteAsking(student_, clock_(), asking)); }
+
+void StoreRecorder::RecordLookedAt(const LookedAt& lookedAt) {
+  Count(store_.WriteLookedAt(student_, clock_(), lookedAt));
+}
+
+void StoreRecorder::Count(StoreWrite result) {
+  ++records_;
+  if (result == StoreWrite::Written) return;
+  if (lost_++ == 0) firstReason_ = DescribeStoreWrite(result, store_);
+}
+
+std::string StoreRecorder::LostRecords() const {
+  if (lost_ == 0) return {};
+  return std::to_string(lost_) + " of " + std::to_string(records_) + " records of this run were not saved: " +
+         firstReason_;
+}
+
+}  // namespace zentrivo
