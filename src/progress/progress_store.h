@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "progress/progress_records.h"
+#include "progress/review_schedule.h"
 
 namespace zentrivo {
 
@@ -34,10 +35,18 @@ struct StoredLookedAt {
   LookedAt lookedAt;
 };
 
+struct StoredReview {
+  std::string student;
+  QuizKind kind = QuizKind::PForms;
+  std::string verb;
+  ReviewState state;
+};
+
 class ProgressStore {
  public:
   virtual ~ProgressStore() = default;
 
+  // The asking's row and its verb's move in the review, in one transaction.
   virtual StoreWrite WriteAsking(std::string_view student, ProgressTime time, const Asking& asking) = 0;
   virtual StoreWrite WriteLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt) = 0;
 
@@ -45,6 +54,8 @@ class ProgressStore {
   // when the store cannot be read; LastError says why.
   [[nodiscard]] virtual bool ReadAskings(std::optional<ProgressTime> since, std::vector<StoredAsking>& rows) = 0;
   [[nodiscard]] virtual bool ReadLookedAt(std::optional<ProgressTime> since, std::vector<StoredLookedAt>& rows) = 0;
+  // Every verb in the review, of every student and kind.
+  [[nodiscard]] virtual bool ReadReview(std::vector<StoredReview>& rows) = 0;
 
   // What the last failure was, in words, for a message.
   virtual std::string LastError() const = 0;

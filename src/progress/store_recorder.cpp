@@ -1,5 +1,6 @@
 #include "progress/store_recorder.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zentrivo {
@@ -21,7 +22,27 @@ std::string DescribeStoreWrite(StoreWrite result, const ProgressStore& store) {
 }
 
 StoreRecorder::StoreRecorder(ProgressStore& store, ProgressClock clock, std::string student)
-    : store_(store), clock_(std::move(clock)), student_(std::move(student)) {}
+    : store_(store), clock_(std::move(clock)), student_(std::move(student)), runStart_(clock_()) {}
+
+std::vector<std::string> StoreRecorder::TakeDueVerbs(QuizKind kind, std::size_t limit) {
+  std::vector<StoredReview> review;
+  if (!store_.ReadReview(review)) return {};
+  const ProgressTime now = clock_();
+  std::vector<std::pair<ProgressTime, std::string>> due;
+  for (const StoredReview& entry : review) {
+    if (entry.student != student_ || entry.kind != kind || taken_.contains({kind, entry.verb})) continue;
+    if (!IsDueForReview(entry.state, now, runStart_)) continue;
+    due.emplace_back(ReviewDueTime(entry.state).value_or(entry.state.lastAsked), entry.verb);
+  }
+  std::sort(due.begin(), due.end());
+  if (due.size() > limit) due.resize(limit);
+  std::vector<std::string> verbs;
+  for (auto& [time, verb] : due) {
+    taken_.insert({kind, verb});
+    verbs.push_back(std::move(verb));
+  }
+  return verbs;
+}
 
 void StoreRecorder::RecordAsking(const Asking& asking) { Count(store_.WriteAsking(student_, clock_(), asking)); }
 

@@ -6,19 +6,24 @@
 // lost, and why, is kept for one line once the run is over.
 
 #include <cstddef>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "progress/progress_recorder.h"
 #include "progress/progress_store.h"
 
 namespace zentrivo {
 
-class StoreRecorder final : public ProgressRecorder {
+// It is also the review's source: the run starts when it is made.
+class StoreRecorder final : public ProgressRecorder, public ReviewSource {
  public:
   StoreRecorder(ProgressStore& store, ProgressClock clock, std::string student = {});
 
   void RecordAsking(const Asking& asking) override;
   void RecordLookedAt(const LookedAt& lookedAt) override;
+  std::vector<std::string> TakeDueVerbs(QuizKind kind, std::size_t limit) override;
 
   // "3 of 24 records of this run were not saved: REASON", the reason of the
   // first failure; empty when every record was saved.
@@ -30,6 +35,8 @@ class StoreRecorder final : public ProgressRecorder {
   ProgressStore& store_;
   ProgressClock clock_;
   std::string student_;
+  ProgressTime runStart_;
+  std::set<std::pair<QuizKind, std::string>> taken_;
   std::size_t records_ = 0;
   std::size_t lost_ = 0;
   std::string firstReason_;

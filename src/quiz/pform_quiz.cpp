@@ -102,7 +102,7 @@ void RunPFormQuiz(QuizRandom& random, const QuizProgress& progress) {
       progress.recorder->RecordAsking(FormAsking(listed, form, forms, rules, answer, missed));
     }
     return missed ? VerbOutcome::Missed : VerbOutcome::Right;
-  });
+  }, QuizKind::PForms, progress.review);
 }
 
 void RunPFormQuiz() {

@@ -68,14 +68,20 @@ void RequeueMissedVerb(QuizVerbQueue& queue) {
   queue.end = (queue.end + 1) % QuizVerbQueue::Slots;
 }
 
-bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random) {
+bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random,
+                   const std::vector<std::string>& dueVerbs) {
   MoveCursor(3, 24);
   ClearLineEnd();
   WriteText("Selecting ");
   WriteText(std::to_string(QuizBatchSize));
   WriteText(" verbs ...");
   random.Reseed();
-  for (int slot = 1; slot <= QuizBatchSize; ++slot) {
+  int slot = 1;
+  for (const std::string& verb : dueVerbs) {
+    if (slot > QuizBatchSize) break;
+    queue.slots[static_cast<std::size_t>(slot++)] = verb;
+  }
+  for (; slot <= QuizBatchSize; ++slot) {
     QuizVerbRecord record{};
     bool read = false;
     if (list.count > 0) {
@@ -108,10 +114,12 @@ bool AskContinue() {
   }
 }
 
-void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb) {
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb, QuizKind kind,
+                    ReviewSource* review) {
   QuizVerbQueue queue;
   do {
-    if (!DrawQuizBatch(list, queue, random)) return;
+    const auto due = review != nullptr ? review->TakeDueVerbs(kind, QuizBatchSize) : std::vector<std::string>{};
+    if (!DrawQuizBatch(list, queue, random, due)) return;
     while (queue.HasVerbsLeft()) {
       RestoreScreen(SectionSnapshot);
       const Word listed = queue.CurrentVerb();

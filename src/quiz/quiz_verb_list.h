@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/bounded_string.h"
 #include "formats/list_file.h"
@@ -71,10 +72,12 @@ struct QuizVerbQueue {
 void RequeueMissedVerb(QuizVerbQueue& queue);
 
 // Shows "Selecting 5 verbs ..." at (3, 24), reseeds the random source and
-// fills slots 1 to 5 with records drawn uniformly and independently.
+// fills slots 1 to 5: first with the verbs due for review, then with records
+// drawn uniformly and independently.
 // False when a record cannot be read: the student has then been told and
 // has pressed Return, and the quiz goes back to the menu.
-[[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random);
+[[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random,
+                                 const std::vector<std::string>& dueVerbs = {});
 
 // "Section complete.  Continue (Y/N)? " at (5, 24) until the first character
 // of the reply is Y or N in either case; true for Y.
@@ -88,9 +91,10 @@ enum class VerbOutcome { Right, Missed, Quit };
 using AskQuizVerb = std::function<VerbOutcome(const Word& verb, const Word& listed)>;
 
 // What a quiz is given of the student's progress: where its askings are
-// recorded.
+// recorded, and, with review on, where the verbs due come from.
 struct QuizProgress {
   ProgressRecorder* recorder = &NoRecording();
+  ReviewSource* review = nullptr;
 };
 
 // A rule's explanation as an asking records it: both lines as one, the
@@ -101,7 +105,9 @@ std::string RecordedRule(const RuleText& rule);
 // batch after batch, each verb on a fresh copy of that screen, a missed verb
 // requeued, "Press Return " or "Good. Press Return " after each verb, and the
 // closing question after each batch. Returns on N there, at once on Quit,
-// and when a record cannot be read.
-void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb);
+// and when a record cannot be read. With review on, each batch starts with
+// the verbs of the kind that are due.
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb, QuizKind kind,
+                    ReviewSource* review);
 
 }  // namespace zentrivo

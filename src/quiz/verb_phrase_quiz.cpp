@@ -179,7 +179,7 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random, const QuizProgre
       progress.recorder->RecordAsking(asking);
     }
     return missed ? VerbOutcome::Missed : VerbOutcome::Right;
-  });
+  }, QuizKind::Phrases, progress.review);
 }
 
 void RunVerbPhraseQuiz(QuizVariant variant) {

@@ -38,10 +38,10 @@ void ReportListProblem(std::string_view problem) {
 
 }  // namespace
 
-MenuEntries TutorMenuEntries(ProgressRecorder& recorder) {
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder, ReviewSource* review) {
   // Sections and quizzes join the menu here as they are built.
   MenuEntries entries;
-  const QuizProgress progress{&recorder};
+  const QuizProgress progress{&recorder, review};
   entries.pFormSection = [&recorder] { RunPFormSection(recorder); };
   entries.phraseConstructionSection = [&recorder] { RunPhraseConstructionSection(recorder); };
   entries.phraseTensesSection = [&recorder] { RunPhraseTensesSection(recorder); };

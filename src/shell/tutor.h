@@ -9,8 +9,9 @@
 namespace zentrivo {
 
 // The sections and quizzes the tutor's menu offers, recording what the
-// student does; without a recorder, nothing is recorded.
-MenuEntries TutorMenuEntries(ProgressRecorder& recorder);
+// student does, and with a review source, each quiz batch starting with the
+// verbs due; without a recorder, nothing is recorded.
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder, ReviewSource* review = nullptr);
 MenuEntries TutorMenuEntries();
 
 // Returns after the exit sequence (light grey on black, screen cleared).

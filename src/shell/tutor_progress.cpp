@@ -17,6 +17,7 @@ class StoredProgress final : public TutorProgress {
       : store_(std::move(store)), recorder_(std::make_unique<StoreRecorder>(*store_, std::move(clock))) {}
 
   ProgressRecorder& Recorder() override { return recorder_ ? *recorder_ : NoRecording(); }
+  ReviewSource* Review() override { return recorder_.get(); }
 
   std::string Finish() override {
     if (store_) {

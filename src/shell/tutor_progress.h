@@ -16,6 +16,8 @@ class TutorProgress {
   virtual ~TutorProgress() = default;
   // Where the run's askings and verbs go; nowhere when nothing is recorded.
   virtual ProgressRecorder& Recorder() = 0;
+  // The verbs due for review, as the store keeps them; null without a store.
+  virtual ReviewSource* Review() = 0;
   // Closes the store. What went wrong with it this run, in one line without
   // the program's name, or empty.
   virtual std::string Finish() = 0;

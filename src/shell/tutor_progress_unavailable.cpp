@@ -9,6 +9,7 @@ namespace {
 class NoProgress final : public TutorProgress {
  public:
   ProgressRecorder& Recorder() override { return NoRecording(); }
+  ReviewSource* Review() override { return nullptr; }
   std::string Finish() override { return {}; }
 };
 

@@ -124,8 +124,9 @@ TEST_F(TutorRecordingTest, RecordingIsInvisibleAndKeepsEveryAskingAndVerb) {
     EXPECT_EQ(stored.askings[i].student, "");
   }
   EXPECT_EQ(stored.askings[2].asking.answer, "walkt");
-  EXPECT_EQ(FormatUtcTime(stored.askings[0].time), "2026-12-20T09:00:00Z");
-  EXPECT_EQ(FormatUtcTime(stored.askings[7].time), "2026-12-20T09:00:07Z");
+  // The run's start took the clock's first reading.
+  EXPECT_EQ(FormatUtcTime(stored.askings[0].time), "2026-12-20T09:00:01Z");
+  EXPECT_EQ(FormatUtcTime(stored.askings[7].time), "2026-12-20T09:00:08Z");
   ASSERT_EQ(stored.looked.size(), 1u);
   EXPECT_EQ(stored.looked[0].lookedAt.item, 1);
   EXPECT_EQ(stored.looked[0].lookedAt.verb, "stop");

@@ -11,7 +11,7 @@ namespace {
 // once released is never changed: files of every version are still about.
 // Every student column stays empty in a student's own file; a classroom
 // store keeps many students in the same tables.
-constexpr std::array<const char*, 1> Steps = {
+constexpr std::array<const char*, 2> Steps = {
     // 1: the askings of the quizzes and the verbs looked at in the sections.
     R"sql(
 CREATE TABLE asking (
@@ -41,6 +41,22 @@ CREATE TABLE looked_at (
   separable_part TEXT    NOT NULL
 );
 CREATE INDEX looked_at_by_time ON looked_at (student, time);
+)sql",
+    // 2: the review's Leitner boxes. Every verb missed before there was a
+    // review starts in box 1, due at the next run.
+    R"sql(
+CREATE TABLE review (
+  student    TEXT    NOT NULL DEFAULT '',
+  kind       TEXT    NOT NULL CHECK (kind IN ('pforms', 'phrases')),
+  verb       TEXT    NOT NULL,
+  box        INTEGER NOT NULL CHECK (box BETWEEN 1 AND 5),
+  last_asked TEXT    NOT NULL,
+  PRIMARY KEY (student, kind, verb)
+);
+INSERT INTO review (student, kind, verb, box, last_asked)
+  SELECT student, CASE WHEN item = 4 THEN 'pforms' ELSE 'phrases' END AS quiz, verb, 1, max(time)
+  FROM asking WHERE judged_right = 0 OR pattern_shown = 1
+  GROUP BY student, quiz, verb;
 )sql",
 };
 

@@ -12,7 +12,7 @@ namespace zentrivo {
 
 // "ZTRV"
 constexpr std::int32_t ProgressApplicationId = 0x5A545256;
-constexpr int ProgressSchemaVersion = 1;
+constexpr int ProgressSchemaVersion = 2;
 
 // Takes the open database from version `from` (0: new and empty) to
 // ProgressSchemaVersion, inside the caller's transaction, and sets the

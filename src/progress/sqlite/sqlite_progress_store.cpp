@@ -79,6 +79,11 @@ std::string ImmutableUri(const std::string& path) {
 constexpr const char* InsertAskingSql =
     "INSERT INTO asking (student, time, item, title, verb, pronoun, asked, expected, answer, judged_right,"
     " looked_up, pattern_shown, pattern, rule) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+constexpr const char* SelectReviewSql = "SELECT box, last_asked FROM review WHERE student = ?1 AND kind = ?2 AND verb = ?3";
+constexpr const char* PutReviewSql =
+    "INSERT INTO review (student, kind, verb, box, last_asked) VALUES (?1, ?2, ?3, ?4, ?5)"
+    " ON CONFLICT (student, kind, verb) DO UPDATE SET box = excluded.box, last_asked = excluded.last_asked";
+constexpr const char* DropReviewSql = "DELETE FROM review WHERE student = ?1 AND kind = ?2 AND verb = ?3";
 constexpr const char* InsertLookedAtSql =
     "INSERT INTO looked_at (student, time, item, verb, separable_part) VALUES (?1, ?2, ?3, ?4, ?5)";
 
@@ -135,6 +140,9 @@ void SqliteProgressStore::CloseDatabase() {
   rollback_ = {};
   insertAsking_ = {};
   insertLookedAt_ = {};
+  selectReview_ = {};
+  putReview_ = {};
+  dropReview_ = {};
   db_.Close();
 }
 
@@ -240,7 +248,8 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
 
   for (auto [statement, sql] : {std::pair{&begin_, "BEGIN IMMEDIATE"}, std::pair{&commit_, "COMMIT"},
                                 std::pair{&rollback_, "ROLLBACK"}, std::pair{&insertAsking_, InsertAskingSql},
-                                std::pair{&insertLookedAt_, InsertLookedAtSql}}) {
+                                std::pair{&insertLookedAt_, InsertLookedAtSql}, std::pair{&selectReview_, SelectReviewSql},
+                                std::pair{&putReview_, PutReviewSql}, std::pair{&dropReview_, DropReviewSql}}) {
     rc = statement->Prepare(db_.get(), sql, true);
     if (rc != SQLITE_OK) return Classify(rc);
   }
@@ -360,8 +369,33 @@ StoreWrite SqliteProgressStore::WriteAsking(std::string_view student, ProgressTi
     insert.Bind(12, std::int64_t{asking.patternShown});
     insert.Bind(13, asking.pattern);
     insert.Bind(14, asking.rule);
-    return StepToDone(insert);
+    const int rc = StepToDone(insert);
+    return rc == SQLITE_OK ? MoveInReview(student, time, asking) : rc;
   });
+}
+
+int SqliteProgressStore::MoveInReview(std::string_view student, ProgressTime time, const Asking& asking) {
+  if (asking.review == ReviewMove::Stay) return SQLITE_OK;
+  const std::string_view kind = QuizKindKey(QuizKindOfItem(asking.item));
+  for (SqliteStatement* statement : {&selectReview_, &putReview_, &dropReview_}) {
+    statement->Bind(1, student);
+    statement->Bind(2, kind);
+    statement->Bind(3, asking.verb);
+  }
+  std::optional<ReviewState> before;
+  int rc = selectReview_.Step();
+  if (rc == SQLITE_ROW) {
+    const auto lastAsked = ParseUtcTime(selectReview_.Text(1));
+    if (lastAsked) before = ReviewState{static_cast<int>(selectReview_.Integer(0)), *lastAsked};
+    rc = SQLITE_DONE;
+  }
+  selectReview_.Reset();
+  if (rc != SQLITE_DONE) return rc;
+  const std::optional<ReviewState> after = ReviewAfter(before, asking.review, time);
+  if (!after) return before ? StepToDone(dropReview_) : SQLITE_OK;
+  putReview_.Bind(4, std::int64_t{after->box});
+  putReview_.Bind(5, FormatUtcTime(after->lastAsked));
+  return StepToDone(putReview_);
 }
 
 StoreWrite SqliteProgressStore::WriteLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt) {
@@ -470,6 +504,10 @@ SqliteProgressStore::Outcome SqliteProgressStore::OpenForReadingAt(const std::st
 
 bool SqliteProgressStore::ReadAskings(std::optional<ProgressTime> since, std::vector<StoredAsking>& rows) {
   rows.clear();
+  if (!db_) {
+    lastError_ = path_ + " is not open";
+    return false;
+  }
   SqliteStatement select;
   int rc = select.Prepare(db_.get(),
                           "SELECT student, time, item, title, verb, pronoun, asked, expected, answer, judged_right,"
@@ -514,8 +552,43 @@ bool SqliteProgressStore::ReadAskings(std::optional<ProgressTime> since, std::ve
   return true;
 }
 
+bool SqliteProgressStore::ReadReview(std::vector<StoredReview>& rows) {
+  rows.clear();
+  if (!db_) {
+    lastError_ = path_ + " is not open";
+    return false;
+  }
+  SqliteStatement select;
+  int rc = select.Prepare(db_.get(), "SELECT student, kind, verb, box, last_asked FROM review ORDER BY rowid");
+  if (rc != SQLITE_OK) {
+    lastError_ = path_ + " cannot be read: " + db_.Message();
+    return false;
+  }
+  while ((rc = select.Step()) == SQLITE_ROW) {
+    bool sound = select.Type(3) == SQLITE_INTEGER && select.Integer(3) >= 1 && select.Integer(3) <= LastReviewBox;
+    for (int column : {0, 1, 2, 4}) sound = sound && select.Type(column) == SQLITE_TEXT;
+    const std::string kind = select.Text(1);
+    const auto lastAsked = ParseUtcTime(select.Text(4));
+    if (!sound || !lastAsked || (kind != QuizKindKey(QuizKind::PForms) && kind != QuizKindKey(QuizKind::Phrases))) {
+      lastError_ = path_ + " is damaged: the review of " + select.Text(2) + " breaks the schema";
+      return false;
+    }
+    rows.push_back({select.Text(0), kind == QuizKindKey(QuizKind::PForms) ? QuizKind::PForms : QuizKind::Phrases,
+                    select.Text(2), {static_cast<int>(select.Integer(3)), *lastAsked}});
+  }
+  if (rc != SQLITE_DONE) {
+    lastError_ = path_ + " cannot be read: " + db_.Message();
+    return false;
+  }
+  return true;
+}
+
 bool SqliteProgressStore::ReadLookedAt(std::optional<ProgressTime> since, std::vector<StoredLookedAt>& rows) {
   rows.clear();
+  if (!db_) {
+    lastError_ = path_ + " is not open";
+    return false;
+  }
   SqliteStatement select;
   int rc = select.Prepare(db_.get(),
                           "SELECT student, time, item, verb, separable_part, id FROM looked_at"

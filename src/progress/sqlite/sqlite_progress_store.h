@@ -49,6 +49,7 @@ class SqliteProgressStore final : public ProgressStore {
   StoreWrite WriteLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt) override;
   [[nodiscard]] bool ReadAskings(std::optional<ProgressTime> since, std::vector<StoredAsking>& rows) override;
   [[nodiscard]] bool ReadLookedAt(std::optional<ProgressTime> since, std::vector<StoredLookedAt>& rows) override;
+  [[nodiscard]] bool ReadReview(std::vector<StoredReview>& rows) override;
   std::string LastError() const override { return lastError_; }
 
  private:
@@ -73,6 +74,8 @@ class SqliteProgressStore final : public ProgressStore {
   template <typename Body>
   StoreWrite Write(const Body& body);
   Outcome OpenForReadingAt(const std::string& path, std::string& error);
+  // The asking's move in the review, inside the asking's transaction.
+  int MoveInReview(std::string_view student, ProgressTime time, const Asking& asking);
 
   std::string path_;
   ProgressClock clock_;
@@ -88,6 +91,9 @@ class SqliteProgressStore final : public ProgressStore {
   SqliteStatement rollback_;
   SqliteStatement insertAsking_;
   SqliteStatement insertLookedAt_;
+  SqliteStatement selectReview_;
+  SqliteStatement putReview_;
+  SqliteStatement dropReview_;
 };
 
 }  // namespace zentrivo
