@@ -226,8 +226,9 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
     if (rc != SQLITE_ROW) return Classify(rc);
   }
 
-  rc = db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-  if (rc != SQLITE_OK) return Classify(rc);
+  // The statements are prepared before anything is written: one that does
+  // not fit the file's tables refuses it as it is. An older file is
+  // migrated, and checked the same way, in one transaction.
   if (version < ProgressSchemaVersion) {
     rc = db_.Execute("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return Classify(rc);
@@ -238,23 +239,32 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
       return newer(version);
     }
     if (rc == SQLITE_OK && version < ProgressSchemaVersion) rc = MigrateProgressSchema(db_.get(), static_cast<int>(version));
+    if (rc == SQLITE_OK) rc = PrepareStatements();
     if (rc == SQLITE_OK) rc = db_.Execute("COMMIT");
     if (rc != SQLITE_OK) {
       const Outcome outcome = Classify(rc);
       if (sqlite3_get_autocommit(db_.get()) == 0) db_.Execute("ROLLBACK");
       return outcome;
     }
+  } else {
+    rc = PrepareStatements();
+    if (rc != SQLITE_OK) return Classify(rc);
   }
+  rc = db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  if (rc != SQLITE_OK) return Classify(rc);
+  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  return Outcome::Ready;
+}
 
+int SqliteProgressStore::PrepareStatements() {
   for (auto [statement, sql] : {std::pair{&begin_, "BEGIN IMMEDIATE"}, std::pair{&commit_, "COMMIT"},
                                 std::pair{&rollback_, "ROLLBACK"}, std::pair{&insertAsking_, InsertAskingSql},
                                 std::pair{&insertLookedAt_, InsertLookedAtSql}, std::pair{&selectReview_, SelectReviewSql},
                                 std::pair{&putReview_, PutReviewSql}, std::pair{&dropReview_, DropReviewSql}}) {
-    rc = statement->Prepare(db_.get(), sql, true);
-    if (rc != SQLITE_OK) return Classify(rc);
+    const int rc = statement->Prepare(db_.get(), sql, true);
+    if (rc != SQLITE_OK) return rc;
   }
-  sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  return Outcome::Ready;
+  return SQLITE_OK;
 }
 
 bool SqliteProgressStore::SetAside() {

@@ -61,6 +61,7 @@ class SqliteProgressStore final : public ProgressStore {
 
   Outcome TryOpen();
   Outcome CheckAndMigrate();
+  int PrepareStatements();
   Outcome Classify(int rc);
   Outcome Refuse(const std::string& why);
   bool SetAside();
