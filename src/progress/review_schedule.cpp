@@ -22,7 +22,9 @@ std::optional<ProgressTime> ReviewDueTime(const ReviewState& state) {
 
 bool IsDueForReview(const ReviewState& state, ProgressTime now, ProgressTime runStart) {
   const auto due = ReviewDueTime(state);
-  return due ? now >= *due : state.lastAsked < runStart;
+  // To the second: a run that starts in the second of a miss is the next
+  // run; the recorder keeps its own run's misses out.
+  return due ? now >= *due : state.lastAsked <= runStart;
 }
 
 }  // namespace zentrivo

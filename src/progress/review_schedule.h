@@ -23,8 +23,9 @@ struct ReviewState {
 // review. A verb never missed does not enter it by passing.
 std::optional<ReviewState> ReviewAfter(const std::optional<ReviewState>& before, ReviewMove move, ProgressTime time);
 
-// Box 2 to 5: the time it is due. Box 1 has no time: it is due once a run
-// has started after its last asking.
+// Box 2 to 5: the time it is due. Box 1 has no time: it is due in any run
+// started after its last asking (times are to the second, so also in one
+// started in that very second).
 std::optional<ProgressTime> ReviewDueTime(const ReviewState& state);
 bool IsDueForReview(const ReviewState& state, ProgressTime now, ProgressTime runStart);
 

@@ -44,7 +44,11 @@ std::vector<std::string> StoreRecorder::TakeDueVerbs(QuizKind kind, std::size_t 
   return verbs;
 }
 
-void StoreRecorder::RecordAsking(const Asking& asking) { Count(store_.WriteAsking(student_, clock_(), asking)); }
+void StoreRecorder::RecordAsking(const Asking& asking) {
+  // Due at the next run, not in this one.
+  if (asking.review == ReviewMove::Miss) taken_.insert({QuizKindOfItem(asking.item), asking.verb});
+  Count(store_.WriteAsking(student_, clock_(), asking));
+}
 
 void StoreRecorder::RecordLookedAt(const LookedAt& lookedAt) {
   Count(store_.WriteLookedAt(student_, clock_(), lookedAt));

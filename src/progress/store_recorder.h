@@ -16,7 +16,8 @@
 
 namespace zentrivo {
 
-// It is also the review's source: the run starts when it is made.
+// It is also the review's source: the run starts when it is made, and a
+// verb comes back at most once a run, never in the run that missed it.
 class StoreRecorder final : public ProgressRecorder, public ReviewSource {
  public:
   StoreRecorder(ProgressStore& store, ProgressClock clock, std::string student = {});

@@ -30,7 +30,8 @@ TEST(ReviewSchedule, AMissStartsOverAndEachPassMovesABoxUpUntilTheLast) {
 TEST(ReviewSchedule, BoxOneAtTheNextRunThenBoxNAfterNSquaredDays) {
   const ProgressTime runStart = Day1 + hours(1);
   EXPECT_TRUE(IsDueForReview({1, Day1}, runStart, runStart)) << "missed before this run started";
-  EXPECT_FALSE(IsDueForReview({1, runStart}, runStart + days(30), runStart)) << "missed in this very run";
+  EXPECT_FALSE(IsDueForReview({1, runStart + seconds(1)}, runStart + days(30), runStart)) << "missed in this run";
+  EXPECT_TRUE(IsDueForReview({1, runStart}, runStart, runStart)) << "a run started in the second of the miss";
   EXPECT_FALSE(ReviewDueTime({1, Day1}));
   for (int box = 2; box <= LastReviewBox; ++box) {
     const ProgressTime due = Day1 + days(box * box);

@@ -98,11 +98,6 @@ TEST_F(ReviewTest, AVerbMissedYesterdayLeadsTheFirstBatchOnlyWithReview) {
   EXPECT_EQ(std::count(uniform.begin(), uniform.end(), "walk"), 0);
 
   auto store = SqliteProgressStore::OpenForRecording(File(), At(Today));
-  StoreRecorder recorder(*store, At(Today));
-  {
-    const std::vector<std::string> recordedOnly = FirstBatch({&recorder, nullptr});
-    EXPECT_EQ(recordedOnly, uniform) << "without review the draw is the uniform one, seed for seed";
-  }
   StoreRecorder reviewing(*store, At(Today));
   const std::vector<std::string> reviewed = FirstBatch({&reviewing, &reviewing}, {"walks"});
   ASSERT_EQ(reviewed.size(), 5u);
@@ -110,6 +105,12 @@ TEST_F(ReviewTest, AVerbMissedYesterdayLeadsTheFirstBatchOnlyWithReview) {
   EXPECT_EQ(std::vector<std::string>(reviewed.begin() + 1, reviewed.end()),
             std::vector<std::string>(uniform.begin(), uniform.begin() + 4))
       << "the rest of the five drawn as before";
+  {
+    // A later run without review, over a store with verbs due.
+    StoreRecorder recorder(*store, At(Today + std::chrono::hours(1)));
+    const std::vector<std::string> recordedOnly = FirstBatch({&recorder, nullptr});
+    EXPECT_EQ(recordedOnly, uniform) << "without review the draw is the uniform one, seed for seed";
+  }
   store.reset();
 
   // Answered right: box 2, due in four days, so not again at the next run.
