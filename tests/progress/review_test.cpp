@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -31,6 +32,19 @@ const ProgressTime Today = *ParseUtcTime("2026-12-20T09:00:00Z");
 
 ProgressClock At(ProgressTime time) {
   return [time] { return time; };
+}
+
+// One form of the P-form quiz as answered, with its move in the review.
+Asking FormAnswered(const char* verb, const char* asked, const char* expected, const char* answer, ReviewMove move) {
+  Asking asking;
+  asking.item = 4;
+  asking.verb = verb;
+  asking.asked = asked;
+  asking.expected = expected;
+  asking.answer = answer;
+  asking.right = std::string_view(expected) == answer;
+  asking.review = move;
+  return asking;
 }
 
 class ReviewTest : public testing::QuizFolderTest {
@@ -71,14 +85,8 @@ class ReviewTest : public testing::QuizFolderTest {
 
   void MissWalkYesterday() {
     auto store = SqliteProgressStore::OpenForRecording(File(), At(Yesterday));
-    Asking asking;
-    asking.item = 4;
-    asking.verb = "walk";
-    asking.asked = "P4";
-    asking.expected = "walked";
-    asking.answer = "walkt";
-    asking.review = ReviewMove::Miss;
-    ASSERT_EQ(store->WriteAsking("", Yesterday, asking), StoreWrite::Written);
+    ASSERT_EQ(store->WriteAsking("", Yesterday, FormAnswered("walk", "P4", "walked", "walkt", ReviewMove::Miss)),
+              StoreWrite::Written);
   }
 
   std::vector<StoredReview> Review() {
@@ -158,15 +166,8 @@ TEST(ProgressMigration, AFileOfTheFirstVersionIsReadAsItIsAndMigratedForRecordin
     auto store = SqliteProgressStore::OpenForRecording(file, At(Today));
     ASSERT_TRUE(store->CanRecord()) << store->Notice();
     EXPECT_EQ(store->Notice(), "");
-    Asking asking;
-    asking.item = 4;
-    asking.verb = "give";
-    asking.asked = "P2";
-    asking.expected = "gives";
-    asking.answer = "gives";
-    asking.right = true;
-    asking.review = ReviewMove::Pass;
-    EXPECT_EQ(store->WriteAsking("", Today, asking), StoreWrite::Written);
+    EXPECT_EQ(store->WriteAsking("", Today, FormAnswered("give", "P2", "gives", "gives", ReviewMove::Pass)),
+              StoreWrite::Written);
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);

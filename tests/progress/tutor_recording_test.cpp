@@ -95,6 +95,12 @@ class TutorRecordingTest : public testing::TutorRunTest {
     ASSERT_EQ(run.line, "");
     ASSERT_EQ(ReadStore(file).askings.size(), static_cast<std::size_t>(SessionAskings));
   }
+  // A folder of its own holding a file with a session recorded in it.
+  fs::path RecordASessionIn(const fs::path& place) {
+    fs::create_directories(place);
+    RecordASession(place / "progress.sqlite");
+    return place / "progress.sqlite";
+  }
   // The session run again, keys with their checks given, against the
   // screens of an unrecorded run; returns the line the tutor ends with.
   std::string ExpectTheSameSession(const fs::path& file, const std::vector<testing::Keys>& keys) {
@@ -210,9 +216,7 @@ TEST_F(TutorRecordingTest, ADamagedFileIsSetAsideUnchangedAndANewOneStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path place = folder() / c.name;
-    fs::create_directories(place);
-    const fs::path file = place / "progress.sqlite";
-    RecordASession(file);
+    const fs::path file = RecordASessionIn(place);
     const std::string damaged = c.damage(Bytes(file));
     WriteBytes(file, damaged);
 
@@ -249,9 +253,7 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path place = folder() / c.name;
-    fs::create_directories(place);
-    const fs::path file = place / "progress.sqlite";
-    RecordASession(file);
+    const fs::path file = RecordASessionIn(place);
     Sql(file, c.sql);
     const std::string before = Bytes(file);
     const auto files = FilesIn(place);

@@ -512,23 +512,33 @@ SqliteProgressStore::Outcome SqliteProgressStore::OpenForReadingAt(const std::st
   return Outcome::Ready;
 }
 
-bool SqliteProgressStore::ReadAskings(std::optional<ProgressTime> since, std::vector<StoredAsking>& rows) {
-  rows.clear();
+template <typename Take>
+bool SqliteProgressStore::ReadRows(const char* sql, std::optional<ProgressTime> since, const Take& take) {
   if (!db_) {
     lastError_ = path_ + " is not open";
     return false;
   }
   SqliteStatement select;
-  int rc = select.Prepare(db_.get(),
-                          "SELECT student, time, item, title, verb, pronoun, asked, expected, answer, judged_right,"
-                          " looked_up, pattern_shown, pattern, rule, id FROM asking"
-                          " WHERE ?1 IS NULL OR time >= ?1 ORDER BY id");
-  if (rc != SQLITE_OK) {
+  int rc = select.Prepare(db_.get(), sql);
+  if (rc == SQLITE_OK) {
+    if (since) select.Bind(1, FormatUtcTime(*since));
+    while ((rc = select.Step()) == SQLITE_ROW) {
+      if (!take(select)) return false;
+    }
+  }
+  if (rc != SQLITE_DONE) {
     lastError_ = path_ + " cannot be read: " + db_.Message();
     return false;
   }
-  if (since) select.Bind(1, FormatUtcTime(*since));
-  while ((rc = select.Step()) == SQLITE_ROW) {
+  return true;
+}
+
+bool SqliteProgressStore::ReadAskings(std::optional<ProgressTime> since, std::vector<StoredAsking>& rows) {
+  rows.clear();
+  constexpr const char* Sql =
+      "SELECT student, time, item, title, verb, pronoun, asked, expected, answer, judged_right,"
+      " looked_up, pattern_shown, pattern, rule, id FROM asking WHERE ?1 IS NULL OR time >= ?1 ORDER BY id";
+  return ReadRows(Sql, since, [&](const SqliteStatement& select) {
     bool sound = select.Type(2) == SQLITE_INTEGER;
     for (int column : {0, 1, 3, 4, 5, 6, 7, 8, 12, 13}) sound = sound && select.Type(column) == SQLITE_TEXT;
     for (int column : {9, 10, 11}) {
@@ -554,61 +564,35 @@ bool SqliteProgressStore::ReadAskings(std::optional<ProgressTime> since, std::ve
     asking.pattern = select.Text(12);
     asking.rule = select.Text(13);
     rows.push_back(std::move(row));
-  }
-  if (rc != SQLITE_DONE) {
-    lastError_ = path_ + " cannot be read: " + db_.Message();
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool SqliteProgressStore::ReadReview(std::vector<StoredReview>& rows) {
   rows.clear();
-  if (!db_) {
-    lastError_ = path_ + " is not open";
-    return false;
-  }
-  SqliteStatement select;
-  int rc = select.Prepare(db_.get(), "SELECT student, kind, verb, box, last_asked FROM review ORDER BY rowid");
-  if (rc != SQLITE_OK) {
-    lastError_ = path_ + " cannot be read: " + db_.Message();
-    return false;
-  }
-  while ((rc = select.Step()) == SQLITE_ROW) {
-    bool sound = select.Type(3) == SQLITE_INTEGER && select.Integer(3) >= 1 && select.Integer(3) <= LastReviewBox;
-    for (int column : {0, 1, 2, 4}) sound = sound && select.Type(column) == SQLITE_TEXT;
-    const std::string kind = select.Text(1);
-    const auto lastAsked = ParseUtcTime(select.Text(4));
-    if (!sound || !lastAsked || (kind != QuizKindKey(QuizKind::PForms) && kind != QuizKindKey(QuizKind::Phrases))) {
-      lastError_ = path_ + " is damaged: the review of " + select.Text(2) + " breaks the schema";
-      return false;
-    }
-    rows.push_back({select.Text(0), kind == QuizKindKey(QuizKind::PForms) ? QuizKind::PForms : QuizKind::Phrases,
-                    select.Text(2), {static_cast<int>(select.Integer(3)), *lastAsked}});
-  }
-  if (rc != SQLITE_DONE) {
-    lastError_ = path_ + " cannot be read: " + db_.Message();
-    return false;
-  }
-  return true;
+  return ReadRows("SELECT student, kind, verb, box, last_asked FROM review ORDER BY rowid", std::nullopt,
+                  [&](const SqliteStatement& select) {
+                    bool sound = select.Type(3) == SQLITE_INTEGER && select.Integer(3) >= 1 &&
+                                 select.Integer(3) <= LastReviewBox;
+                    for (int column : {0, 1, 2, 4}) sound = sound && select.Type(column) == SQLITE_TEXT;
+                    const std::string kind = select.Text(1);
+                    const auto lastAsked = ParseUtcTime(select.Text(4));
+                    const bool pforms = kind == QuizKindKey(QuizKind::PForms);
+                    if (!sound || !lastAsked || (!pforms && kind != QuizKindKey(QuizKind::Phrases))) {
+                      lastError_ = path_ + " is damaged: the review of " + select.Text(2) + " breaks the schema";
+                      return false;
+                    }
+                    rows.push_back({select.Text(0), pforms ? QuizKind::PForms : QuizKind::Phrases, select.Text(2),
+                                    {static_cast<int>(select.Integer(3)), *lastAsked}});
+                    return true;
+                  });
 }
 
 bool SqliteProgressStore::ReadLookedAt(std::optional<ProgressTime> since, std::vector<StoredLookedAt>& rows) {
   rows.clear();
-  if (!db_) {
-    lastError_ = path_ + " is not open";
-    return false;
-  }
-  SqliteStatement select;
-  int rc = select.Prepare(db_.get(),
-                          "SELECT student, time, item, verb, separable_part, id FROM looked_at"
-                          " WHERE ?1 IS NULL OR time >= ?1 ORDER BY id");
-  if (rc != SQLITE_OK) {
-    lastError_ = path_ + " cannot be read: " + db_.Message();
-    return false;
-  }
-  if (since) select.Bind(1, FormatUtcTime(*since));
-  while ((rc = select.Step()) == SQLITE_ROW) {
+  constexpr const char* Sql =
+      "SELECT student, time, item, verb, separable_part, id FROM looked_at WHERE ?1 IS NULL OR time >= ?1 ORDER BY id";
+  return ReadRows(Sql, since, [&](const SqliteStatement& select) {
     bool sound = select.Type(2) == SQLITE_INTEGER;
     for (int column : {0, 1, 3, 4}) sound = sound && select.Type(column) == SQLITE_TEXT;
     const auto time = ParseUtcTime(select.Text(1));
@@ -617,12 +601,8 @@ bool SqliteProgressStore::ReadLookedAt(std::optional<ProgressTime> since, std::v
       return false;
     }
     rows.push_back({select.Text(0), *time, {static_cast<int>(select.Integer(2)), select.Text(3), select.Text(4)}});
-  }
-  if (rc != SQLITE_DONE) {
-    lastError_ = path_ + " cannot be read: " + db_.Message();
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 }  // namespace zentrivo

@@ -75,6 +75,10 @@ class SqliteProgressStore final : public ProgressStore {
   template <typename Body>
   StoreWrite Write(const Body& body);
   Outcome OpenForReadingAt(const std::string& path, std::string& error);
+  // Steps through the rows the query gives, from since on when its ?1 asks;
+  // take turns each into a record, or fails the read.
+  template <typename Take>
+  bool ReadRows(const char* sql, std::optional<ProgressTime> since, const Take& take);
   // The asking's move in the review, inside the asking's transaction.
   int MoveInReview(std::string_view student, ProgressTime time, const Asking& asking);
 
