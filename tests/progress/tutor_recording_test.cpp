@@ -20,6 +20,8 @@
 
 #include "progress/sqlite/progress_schema.h"
 #include "progress/sqlite/sqlite_progress_store.h"
+#include "progress/store_recorder.h"
+#include "quiz/verb_phrase_quiz.h"
 #include "progress/tutor_run.h"
 #include "progress/scratch_mount.h"
 
@@ -145,6 +147,34 @@ TEST_F(TutorRecordingTest, RecordingIsInvisibleAndKeepsEveryAskingAndVerb) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)), "wal");
   sqlite3_finalize(mode);
   sqlite3_close(db);
+}
+
+TEST_F(TutorRecordingTest, APhraseQuizWithThePatternAndTheLookUpLooksTheSameRecorded) {
+  // The quiz itself, on a fixed seed, so that both runs draw the same
+  // pronouns; item 9 asks the future alone, and "will walk" is right for any.
+  auto run = [](const QuizProgress& progress) {
+    testing::WatchedBackend backend;
+    for (const char* line : {"p", "will walk", "", "l", "go", "", "would walk", "", ""}) backend.Line(line);
+    ResetConsole();
+    SetTerminalBackend(&backend);
+    QuizRandom random([] { return 7u; });
+    RunVerbPhraseQuiz(5, random, progress);
+    SetTerminalBackend(nullptr);
+    EXPECT_EQ(backend.PendingLines(), 0u);
+    return backend.seen;
+  };
+  const auto off = run({});
+  const fs::path file = folder() / "progress.sqlite";
+  {
+    auto store = SqliteProgressStore::OpenForRecording(file, SteppingClock());
+    StoreRecorder recorder(*store, SteppingClock());
+    EXPECT_TRUE(run({&recorder, &recorder}) == off) << "the same screens, cell for cell";
+    EXPECT_EQ(recorder.LostRecords(), "");
+  }
+  const Stored stored = ReadStore(file);
+  ASSERT_EQ(stored.askings.size(), 2u);
+  EXPECT_TRUE(stored.askings[0].asking.right && stored.askings[0].asking.patternShown);
+  EXPECT_TRUE(!stored.askings[1].asking.right && stored.askings[1].asking.lookedUp);
 }
 
 TEST_F(TutorRecordingTest, AFileThatCannotBeMadeOrOpenedRecordsNothing) {
