@@ -27,6 +27,7 @@ Usage: terminal_bytes.py --binary build/run/zentrivo --run-dir build/run
 """
 
 import argparse
+import atexit
 import os
 import re
 import shlex
@@ -142,6 +143,10 @@ def main():
     parser.add_argument("--quiet", type=float, default=0.15, help="seconds of silence that end a burst")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
+    # Recording as a student's tutor does, into a scratch file, not the home folder's.
+    scratch = tempfile.mkdtemp(prefix="zentrivo-bench-")
+    atexit.register(shutil.rmtree, scratch, True)
+    os.environ.setdefault("ZENTRIVO_PROGRESS", os.path.join(scratch, "progress.sqlite"))
 
     ok = True
     cells = {name: section_cells(binary, args.run_dir, *steps) for name, steps in SECTIONS.items()}

@@ -14,5 +14,7 @@ int RunTensesCommand(std::span<const std::string_view> arguments);
 int RunChartCommand(std::span<const std::string_view> arguments);
 // zentrivo-verbs check SVERBS.TXT AVERBS.TXT
 int RunCheckCommand(std::span<const std::string_view> arguments);
+// zentrivo-verbs progress [--db FILE]... [--since YYYY-MM-DD] [--csv]
+int RunProgressCommand(std::span<const std::string_view> arguments);
 
 }  // namespace zentrivo

@@ -80,6 +80,15 @@ constexpr std::array Subcommands = {
                "      more than 1000 problems, ends the check with a message, and a line\n"
                "      of more than 1024 bytes is a problem. Exit status 1 when there is\n"
                "      a problem.\n"},
+    Subcommand{"progress", &RunProgressCommand,
+               "  zentrivo-verbs progress [--db FILE]... [--since YYYY-MM-DD] [--csv]\n"
+               "      A student's progress file, the tutor's own unless --db names one:\n"
+               "      each menu item practised (askings, share right, last day), the\n"
+               "      share right by week, the answers missed most with the rule that\n"
+               "      gives the right one, and the verbs due for review. Several --db:\n"
+               "      a class summary, then each student, named after the file. --csv:\n"
+               "      one row an asking (with the student first, for several files).\n"
+               "      --since: askings from that day on (UTC).\n"},
 };
 
 void PrintHelp() {

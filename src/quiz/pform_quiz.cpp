@@ -32,45 +32,77 @@ std::string_view FirstLineShown(std::string_view line) {
   return line;
 }
 
-Reply AskForm(int form, const PForms& forms, const PFormRules& rules) {
+// The answer to one form as the quiz judged it, and what the student did
+// before giving it.
+struct FormAnswer {
+  Reply reply = Reply::Quit;
+  Word typed;
+  bool lookedUp = false;
+};
+
+FormAnswer AskForm(int form, const PForms& forms, const PFormRules& rules) {
   const int row = PFormRuleRows[form - FirstAskedForm];
+  FormAnswer result;
   for (;;) {
     EraseReadingLine(AnswerColumn, row);
-    const Word answer = NormaliseWord(ReadWordAnswer(AnswerColumn, row, PFormLastColumn));
+    result.typed = ReadWordAnswer(AnswerColumn, row, PFormLastColumn);
+    const Word answer = NormaliseWord(result.typed);
     if (answer == "l") {
       StrongVerbLookupDialog();
+      result.lookedUp = true;
       continue;
     }
-    if (answer == forms[form]) return Reply::Right;
-    if (answer.empty()) return Reply::Quit;
+    if (answer == forms[form]) {
+      result.reply = Reply::Right;
+      return result;
+    }
+    if (answer.empty()) return result;
     WriteAt(AnswerColumn, row - 1, "No, not " + answer.str() + ".");
     WriteInCell(AnswerColumn, row, FirstLineShown(rules[form].line1), PFormLastColumn);
     WriteInCell(AnswerColumn, row + 1, rules[form].line2, PFormLastColumn);
-    return Reply::Wrong;
+    result.reply = Reply::Wrong;
+    return result;
   }
+}
+
+Asking FormAsking(const Word& listed, int form, const PForms& forms, const PFormRules& rules,
+                  const FormAnswer& answer, bool verbMissed) {
+  Asking asking;
+  asking.item = 4;
+  asking.title = SectionTitle(4);
+  asking.verb = listed.str();
+  asking.asked = "P" + std::to_string(form);
+  asking.expected = forms[form].str();
+  asking.answer = answer.typed.str();
+  asking.right = answer.reply == Reply::Right;
+  asking.lookedUp = answer.lookedUp;
+  asking.rule = RecordedRule(rules[form]);
+  asking.review = ReviewMoveOf(asking, form == LastAskedForm, verbMissed);
+  return asking;
 }
 
 }  // namespace
 
-void RunPFormQuiz(QuizRandom& random) {
+void RunPFormQuiz(QuizRandom& random, const QuizProgress& progress) {
   QuizVerbList list;
   if (!OpenQuizVerbList(list)) return;
   DrawPFormScreen();
   WriteAt(3, 1, "Enter verb form. Press Return to quit. Enter L for strong verb look up.");
   SaveScreen(SectionSnapshot);
-  RunQuizBatches(list, random, [](const Word& verb) {
+  RunQuizBatches(list, random, [&progress](const Word& verb, const Word& listed) {
     WriteAt(20, 3, verb);
     PForms forms;
     PFormRules rules;
     DerivePForms(verb, forms, rules);
     bool missed = false;
     for (int form = FirstAskedForm; form <= LastAskedForm; ++form) {
-      const Reply reply = AskForm(form, forms, rules);
-      if (reply == Reply::Quit) return VerbOutcome::Quit;
-      if (reply == Reply::Wrong) missed = true;
+      const FormAnswer answer = AskForm(form, forms, rules);
+      if (answer.reply == Reply::Quit) return VerbOutcome::Quit;
+      if (answer.reply == Reply::Wrong) missed = true;
+      progress.recorder->RecordAsking(FormAsking(listed, form, forms, rules, answer, missed));
     }
     return missed ? VerbOutcome::Missed : VerbOutcome::Right;
-  });
+  }, QuizKind::PForms, progress.review);
 }
 
 void RunPFormQuiz() {

@@ -10,7 +10,8 @@ namespace zentrivo {
 // Until an empty answer, or N at the end of a batch. L as an answer opens the
 // strong verb look-up and asks the same form again.
 void RunPFormQuiz();
-// The same with the random source given, so tests can fix the seed.
-void RunPFormQuiz(QuizRandom& random);
+// The same with the random source given, so tests can fix the seed, and each
+// form answered recorded.
+void RunPFormQuiz(QuizRandom& random, const QuizProgress& progress = {});
 
 }  // namespace zentrivo

@@ -54,19 +54,31 @@ std::uint32_t QuizRandom::ClockSeed() {
   return seed;
 }
 
+std::string RecordedRule(const RuleText& rule) {
+  std::string line = rule.line1.str();
+  if (!rule.line2.empty()) line += " " + rule.line2.str();
+  return line;
+}
+
 void RequeueMissedVerb(QuizVerbQueue& queue) {
   queue.slots[static_cast<std::size_t>(queue.end)] = queue.CurrentVerb();
   queue.end = (queue.end + 1) % QuizVerbQueue::Slots;
 }
 
-bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random) {
+bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random,
+                   const std::vector<std::string>& dueVerbs) {
   MoveCursor(3, 24);
   ClearLineEnd();
   WriteText("Selecting ");
   WriteText(std::to_string(QuizBatchSize));
   WriteText(" verbs ...");
   random.Reseed();
-  for (int slot = 1; slot <= QuizBatchSize; ++slot) {
+  int slot = 1;
+  for (const std::string& verb : dueVerbs) {
+    if (slot > QuizBatchSize) break;
+    queue.slots[static_cast<std::size_t>(slot++)] = verb;
+  }
+  for (; slot <= QuizBatchSize; ++slot) {
     QuizVerbRecord record{};
     bool read = false;
     Word entry;
@@ -103,15 +115,18 @@ bool AskContinue() {
   }
 }
 
-void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb) {
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb, QuizKind kind,
+                    ReviewSource* review) {
   QuizVerbQueue queue;
   do {
-    if (!DrawQuizBatch(list, queue, random)) return;
+    const auto due = review != nullptr ? review->TakeDueVerbs(kind, QuizBatchSize) : std::vector<std::string>{};
+    if (!DrawQuizBatch(list, queue, random, due)) return;
     while (queue.HasVerbsLeft()) {
       RestoreScreen(SectionSnapshot);
-      Word verb = queue.CurrentVerb();
+      const Word listed = queue.CurrentVerb();
+      Word verb = listed;
       FinalSyllableStressed = DecideMarkedFinalStress(verb);
-      const VerbOutcome outcome = askVerb(verb);
+      const VerbOutcome outcome = askVerb(verb, listed);
       if (outcome == VerbOutcome::Quit) return;
       MoveCursor(5, 24);
       if (outcome == VerbOutcome::Missed) {

@@ -15,6 +15,8 @@
 #include "base/bounded_string.h"
 #include "formats/list_file.h"
 #include "formats/quiz_verb_record.h"
+#include "progress/progress_recorder.h"
+#include "rules/pform_rules.h"
 
 namespace zentrivo {
 
@@ -78,11 +80,13 @@ struct QuizVerbQueue {
 void RequeueMissedVerb(QuizVerbQueue& queue);
 
 // Shows "Selecting 5 verbs ..." at (3, 24), reseeds the random source and
-// fills slots 1 to 5 with records drawn uniformly and independently from
-// those the quiz can ask. False when a record cannot be read, or no longer
-// passes since the open: the student has then been told and has pressed
-// Return, and the quiz goes back to the menu.
-[[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random);
+// fills slots 1 to 5: first with the verbs due for review, then with records
+// drawn uniformly and independently from those the quiz can ask. False when
+// a record cannot be read, or no longer passes since the open: the student
+// has then been told and has pressed Return, and the quiz goes back to the
+// menu.
+[[nodiscard]] bool DrawQuizBatch(QuizVerbList& list, QuizVerbQueue& queue, QuizRandom& random,
+                                 const std::vector<std::string>& dueVerbs = {});
 
 // "Section complete.  Continue (Y/N)? " at (5, 24) until the first character
 // of the reply is Y or N in either case; true for Y.
@@ -92,13 +96,27 @@ bool AskContinue();
 enum class VerbOutcome { Right, Missed, Quit };
 // Asks the quiz's questions about one verb, on the restored quiz screen;
 // the verb has its stress marker removed and FinalSyllableStressed is set.
-using AskQuizVerb = std::function<VerbOutcome(const Word& verb)>;
+// listed is the verb as the list holds it, for the record.
+using AskQuizVerb = std::function<VerbOutcome(const Word& verb, const Word& listed)>;
+
+// What a quiz is given of the student's progress: where its askings are
+// recorded, and, with review on, where the verbs due come from.
+struct QuizProgress {
+  ProgressRecorder* recorder = &NoRecording();
+  ReviewSource* review = nullptr;
+};
+
+// A rule's explanation as an asking records it: both lines as one, the
+// second going on from the first.
+std::string RecordedRule(const RuleText& rule);
 
 // The loop both quizzes run once their screen is saved in SectionSnapshot:
 // batch after batch, each verb on a fresh copy of that screen, a missed verb
 // requeued, "Press Return " or "Good. Press Return " after each verb, and the
 // closing question after each batch. Returns on N there, at once on Quit,
-// and when a record cannot be read.
-void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb);
+// and when a record cannot be read. With review on, each batch starts with
+// the verbs of the kind that are due.
+void RunQuizBatches(QuizVerbList& list, QuizRandom& random, const AskQuizVerb& askVerb, QuizKind kind,
+                    ReviewSource* review);
 
 }  // namespace zentrivo

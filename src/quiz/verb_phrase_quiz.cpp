@@ -34,10 +34,23 @@ bool CanAskInThePassive(std::string_view entry) {
   return IsAnswerableQuizEntry(entry) && HasPassiveVoice(verb);
 }
 
+// What one asking of the variant asks for, as recorded: "present simple
+// active", "future perfect passive negated".
+std::string AskedPhrase(Tense tense, const QuizVariantPlan& plan) {
+  std::string asked = tense == Tense::Modal ? "future" : std::string(TenseName(tense));
+  asked += ' ';
+  asked += AspectName(plan.aspect);
+  asked += ' ';
+  asked += VoiceName(plan.active);
+  if (plan.negated) asked += " negated";
+  return asked;
+}
+
 // One tense of the verb for the pronoun: the phrase the answer must give,
-// its rule pattern, and the row the answer is read on.
+// its rule pattern and rule, and the row the answer is read on.
 struct PhraseQuestion {
   VerbPhrase expected;
+  RuleText rule;
   std::string_view pattern;
   std::string_view pronoun;  // as drawn, "I" capitalised
   FormCell answer;
@@ -53,8 +66,7 @@ PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, T
   choice.pronoun = NormaliseWord(pronoun);
   choice.modal = "will";
   PhraseQuestion question;
-  RuleText unused;
-  BuildVerbPhrase(verb, choice, question.expected, unused);
+  BuildVerbPhrase(verb, choice, question.expected, question.rule);
   question.pattern = PhraseRulePattern(plan.negated, plan.active, plan.aspect, tense);
   question.pronoun = pronoun;
   question.answer = AnswerCell(tense);
@@ -62,8 +74,9 @@ PhraseQuestion BuildPhraseQuestion(const Word& verb, std::string_view pronoun, T
 }
 
 // The typed line after the pronoun, asked again while it is exactly l (the
-// look-up) or p (the pattern, which counts as missed).
-std::string ReadPhraseAnswer(const PhraseQuestion& question, bool& missed) {
+// look-up) or p (the pattern, which counts as missed); the asking's record
+// notes which of them the student asked for.
+std::string ReadPhraseAnswer(const PhraseQuestion& question, bool& missed, Asking& asking) {
   for (;;) {
     const FormCell& cell = question.answer;
     EraseReadingLine(cell.column, cell.row);
@@ -74,7 +87,9 @@ std::string ReadPhraseAnswer(const PhraseQuestion& question, bool& missed) {
     // Only exactly as typed: "L", or "l" among blanks, is an answer.
     if (typed == "l") {
       StrongVerbLookupDialog();
+      asking.lookedUp = true;
     } else if (typed == "p") {
+      asking.patternShown = true;
       missed = true;
       ClearRuleArea();
       WriteAt(4, Form.firstRuleRow, question.pattern);
@@ -121,11 +136,17 @@ void ShowWrongAnswer(Phrase answer, const PhraseQuestion& question) {
   if (rest > 0) WriteText(std::string(static_cast<std::size_t>(rest), ' '));
 }
 
+// The asking's record gets the answer, the right one and the verdict.
 Reply AskPhrase(const Word& verb, std::string_view pronoun, Tense tense, const QuizVariantPlan& plan,
-                bool& missed) {
+                bool& missed, Asking& asking) {
   const PhraseQuestion question = BuildPhraseQuestion(verb, pronoun, tense, plan);
-  const Phrase answer = JudgedAnswer(ReadPhraseAnswer(question, missed), pronoun);
+  asking.expected = question.expected.str();
+  asking.pattern = question.pattern;
+  asking.rule = RecordedRule(question.rule);
+  asking.answer = ReadPhraseAnswer(question, missed, asking);
+  const Phrase answer = JudgedAnswer(asking.answer, pronoun);
   const Reply reply = Judge(answer, question);
+  asking.right = reply == Reply::Right;
   if (reply == Reply::Wrong) {
     missed = true;
     ShowWrongAnswer(answer, question);
@@ -166,20 +187,21 @@ void ClearRuleArea() {
   for (int line = 0; line < 3; ++line) WriteAt(4, Form.firstRuleRow + line, std::string(71, ' '));
 }
 
-void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
+void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random, const QuizProgress& progress) {
   QuizVariantPlan plan;
   if (!PlanQuizVariant(variant, plan)) return;
   QuizVerbList list;
   if (!plan.active) list.canAsk = CanAskInThePassive;
   if (!OpenQuizVerbList(list)) return;
   DrawTensesScreen();
-  WriteAt(3, 2, QuizVariantTitle(variant, plan));
+  const std::string title = QuizVariantTitle(variant, plan);
+  WriteAt(3, 2, title);
   WriteAt(55, 4, "Enter verb phrase or:");
   WriteAt(55, 5, "L  strong verb lookup");
   WriteAt(55, 6, "P  phrase rule lookup");
   WriteAt(55, 8, "Return to exit");
   SaveScreen(SectionSnapshot);
-  RunQuizBatches(list, random, [&](const Word& verb) {
+  RunQuizBatches(list, random, [&](const Word& verb, const Word& listed) {
     WriteAt(Form.verb.column, Form.verb.row, verb);
     WriteAt(Form.aspect.column, Form.aspect.row, AspectName(plan.aspect));
     WriteAt(Form.voice.column, Form.voice.row, plan.active ? "Active" : "Passive");
@@ -189,10 +211,20 @@ void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random) {
     WriteAt(Form.pronoun.column, Form.pronoun.row, pronoun);
     bool missed = false;
     for (int tense = static_cast<int>(plan.firstTense); tense <= static_cast<int>(plan.lastTense); ++tense) {
-      if (AskPhrase(verb, pronoun, static_cast<Tense>(tense), plan, missed) == Reply::Quit) return VerbOutcome::Quit;
+      Asking asking;
+      asking.item = variant + 4;
+      asking.title = title;
+      asking.verb = listed.str();
+      asking.pronoun = pronoun;
+      asking.asked = AskedPhrase(static_cast<Tense>(tense), plan);
+      if (AskPhrase(verb, pronoun, static_cast<Tense>(tense), plan, missed, asking) == Reply::Quit) {
+        return VerbOutcome::Quit;
+      }
+      asking.review = ReviewMoveOf(asking, tense == static_cast<int>(plan.lastTense), missed);
+      progress.recorder->RecordAsking(asking);
     }
     return missed ? VerbOutcome::Missed : VerbOutcome::Right;
-  });
+  }, QuizKind::Phrases, progress.review);
 }
 
 void RunVerbPhraseQuiz(QuizVariant variant) {

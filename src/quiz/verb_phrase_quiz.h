@@ -42,7 +42,8 @@ void ClearRuleArea();
 // verb comes back later); both ask again. Does nothing for a variant
 // outside 1 to 20.
 void RunVerbPhraseQuiz(QuizVariant variant);
-// The same with the random source given, so tests can fix the seed.
-void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random);
+// The same with the random source given, so tests can fix the seed, and each
+// phrase answered recorded.
+void RunVerbPhraseQuiz(QuizVariant variant, QuizRandom& random, const QuizProgress& progress = {});
 
 }  // namespace zentrivo

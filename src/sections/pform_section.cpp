@@ -1,6 +1,7 @@
 #include "sections/pform_section.h"
 
 #include <string>
+#include <string_view>
 
 #include "base/bounded_string.h"
 #include "console/console.h"
@@ -19,9 +20,16 @@ namespace {
 constexpr int PromptColumn = 5;
 constexpr int PromptRow = 24;
 
+// The part as the chart uses it carries the blank before it.
+std::string WithoutBlanks(std::string_view part) {
+  const std::size_t first = part.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(part.substr(first, part.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace
 
-void RunPFormSection() {
+void RunPFormSection(ProgressRecorder& recorder) {
   DrawConjugationChart();
   SaveScreen(SectionSnapshot);
   for (;;) {
@@ -36,11 +44,14 @@ void RunPFormSection() {
     FinalSyllableStressed = DecideFinalStress(verb);
     PForms forms;
     ExplainPForms(verb, forms);
+    if (!verb.empty()) recorder.RecordLookedAt({1, verb.str(), WithoutBlanks(separablePart)});
     WriteAt(PromptColumn, PromptRow, "Press Return for chart.");
     PauseForReturn();
     RestoreScreen(SectionSnapshot);
     FillConjugationChart(forms, separablePart);
   }
 }
+
+void RunPFormSection() { RunPFormSection(NoRecording()); }
 
 }  // namespace zentrivo

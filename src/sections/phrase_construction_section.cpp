@@ -23,7 +23,7 @@ bool NeedsStress(const PhraseChoice& choice) {
 
 }  // namespace
 
-void RunPhraseConstructionSection() {
+void RunPhraseConstructionSection(ProgressRecorder& recorder) {
   DrawPhraseConstructionScreen();
   SaveScreen(SectionSnapshot);
   const PhraseFormCells& form = ConstructionForm;
@@ -45,10 +45,13 @@ void RunPhraseConstructionSection() {
     WriteInCell(ResultColumn, 17, rule.line1, ResultLastColumn);
     WriteInCell(ResultColumn, 18, rule.line2, ResultLastColumn);
     WriteInCell(ResultColumn, 22, phrase, ResultLastColumn);
+    recorder.RecordLookedAt({2, verb.str(), choice.separablePart.str()});
     WriteAt(ResultColumn, 24, "Press Return");
     PauseForReturn();
     RestoreScreen(SectionSnapshot);
   }
 }
+
+void RunPhraseConstructionSection() { RunPhraseConstructionSection(NoRecording()); }
 
 }  // namespace zentrivo

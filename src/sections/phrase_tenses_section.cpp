@@ -11,7 +11,7 @@
 
 namespace zentrivo {
 
-void RunPhraseTensesSection() {
+void RunPhraseTensesSection(ProgressRecorder& recorder) {
   DrawTensesSectionScreen();
   SaveScreen(SectionSnapshot);
   const TensesFormCells& form = TensesForm;
@@ -32,10 +32,13 @@ void RunPhraseTensesSection() {
       WriteInCell(rule.column, rule.row, lines[static_cast<std::size_t>(t)].pattern, rule.lastColumn);
       WriteInCell(phrase.column, phrase.row, lines[static_cast<std::size_t>(t)].phrase, phrase.lastColumn);
     }
+    recorder.RecordLookedAt({3, verb.str(), choice.separablePart.str()});
     WriteAt(4, 24, "Press Return");
     PauseForReturn();
     RestoreScreen(SectionSnapshot);
   }
 }
+
+void RunPhraseTensesSection() { RunPhraseTensesSection(NoRecording()); }
 
 }  // namespace zentrivo

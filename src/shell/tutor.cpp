@@ -30,12 +30,15 @@ void ExitSequence() {
 
 }  // namespace
 
-MenuEntries TutorMenuEntries(QuizRandom& random) {
-  const auto section = [](void (*run)()) { return [run](std::int16_t) { run(); }; };
-  const auto pFormQuiz = [&random](std::int16_t) { RunPFormQuiz(random); };
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder, ReviewSource* review, QuizRandom& random) {
+  const auto section = [&recorder](void (*run)(ProgressRecorder&)) {
+    return [run, &recorder](std::int16_t) { run(recorder); };
+  };
+  const QuizProgress progress{&recorder, review};
+  const auto pFormQuiz = [&random, progress](std::int16_t) { RunPFormQuiz(random, progress); };
   // Items 5 to 24 are the variants 1 to 20.
-  const auto phraseQuiz = [&random](std::int16_t number) {
-    RunVerbPhraseQuiz(static_cast<QuizVariant>(number - 4), random);
+  const auto phraseQuiz = [&random, progress](std::int16_t number) {
+    RunVerbPhraseQuiz(static_cast<QuizVariant>(number - 4), random, progress);
   };
   // A new item is one row here.
   return {
@@ -66,11 +69,15 @@ MenuEntries TutorMenuEntries(QuizRandom& random) {
   };
 }
 
-MenuEntries TutorMenuEntries() {
+MenuEntries TutorMenuEntries(ProgressRecorder& recorder, ReviewSource* review) {
   // Seeded from the clock afresh at every batch, so one serves every quiz.
   static QuizRandom clock;
-  return TutorMenuEntries(clock);
+  return TutorMenuEntries(recorder, review, clock);
 }
+
+MenuEntries TutorMenuEntries(QuizRandom& random) { return TutorMenuEntries(NoRecording(), nullptr, random); }
+
+MenuEntries TutorMenuEntries() { return TutorMenuEntries(NoRecording()); }
 
 void RunTutor(const MenuEntries& entries) {
   SetStressQuestion(AskFinalStressOnScreen);

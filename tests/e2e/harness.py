@@ -513,6 +513,9 @@ def main(description=None, scenarios=None):
     # A stop from outside (a test timeout) still ends the tmux server.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     workdir = tempfile.mkdtemp(prefix="zentrivo-e2e-")
+    # The tutors record as a student's would, into the scratch folder, never
+    # into the home folder of whoever runs the tests.
+    os.environ.setdefault("ZENTRIVO_PROGRESS", os.path.join(workdir, "progress.sqlite"))
     empty_dir = os.path.join(workdir, "empty")
     os.mkdir(empty_dir)
     tmux = Tmux(workdir)

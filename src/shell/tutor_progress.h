@@ -1,0 +1,33 @@
+#pragma once
+
+// The student's progress for one run of the tutor: the store the
+// environment names, opened before the run and closed after it, and the one
+// line the tutor owes the student about it once the terminal is back.
+
+#include <memory>
+#include <string>
+
+#include "progress/progress_recorder.h"
+
+namespace zentrivo {
+
+class TutorProgress {
+ public:
+  virtual ~TutorProgress() = default;
+  // Where the run's askings and verbs go; nowhere when nothing is recorded.
+  virtual ProgressRecorder& Recorder() = 0;
+  // The verbs due for review, as the store keeps them; null without a store.
+  virtual ReviewSource* Review() = 0;
+  // Closes the store. What went wrong with it this run, in one line without
+  // the program's name, or empty.
+  virtual std::string Finish() = 0;
+};
+
+// False in a build without the progress store (no SQLite).
+bool ProgressStoreBuilt();
+
+// The file ZENTRIVO_PROGRESS, XDG_DATA_HOME or HOME gives, opened for
+// recording; never fails.
+std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock clock);
+
+}  // namespace zentrivo
