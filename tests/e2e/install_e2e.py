@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import NOT_FOUND, TIMEOUT, check, main, scenario  # noqa: E402
+from harness import NOT_FOUND, TIMEOUT, Skip, check, main, scenario  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
@@ -261,7 +261,7 @@ def installed_pack_tool(session):
 @scenario("man -l shows every manual page cleanly")
 def manual_pages(session):
     if shutil.which("man") is None:
-        raise AssertionError("man is not installed (apt-get install man-db)")
+        raise Skip("man is not installed (Debian: man-db)")
     prefix = prefix_of(session)
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")
     synopses = {"zentrivo": "zentrivo --help | --version",
@@ -287,7 +287,7 @@ def manual_pages(session):
 def debian_package(session):
     for tool in ("cpack", "dpkg-deb", "dpkg"):
         if shutil.which(tool) is None:
-            raise AssertionError(f"{tool} is not installed")
+            raise Skip(f"{tool} is not installed")
     out = new_folder(session, "package")
     result = run(["cpack", "-G", "DEB", "-B", out, "--config", os.path.join(build_dir(session), "CPackConfig.cmake")])
     check(result.returncode == 0, f"cpack -G DEB failed:\n{result.stdout}{result.stderr}")
