@@ -8,7 +8,9 @@ A student types a verb, and the tutor derives its six principal forms by a \
 few spelling rules and a list of strong verbs, shows the rule behind each \
 form, builds verb phrases in every tense, and drills the student with two \
 kinds of quiz, on an 80x25 colour text screen. zentrivo-verbs applies the \
-same rules on the command line.")
+same rules on the command line, zentrivo-pack packs a teacher's own verb \
+lists for the tutor, and zentrivo-web (when built) serves the tutor to a \
+classroom of web browsers.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

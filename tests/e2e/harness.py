@@ -39,7 +39,9 @@ folder with none), workdir (scratch, removed afterwards), and
 start_with_pid() for a tutor the test signals. Scenarios run
 in the order they are defined; --only NAME runs those whose name contains
 NAME. main() returns 0 when all pass, 1 when any fails, 77 (skipped) when
-tmux is missing.
+tmux is missing. A scenario that needs a program the machine lacks raises
+Skip(reason): it is reported as SKIP and fails nothing, except under
+CI=true, where everything must be there.
 
 Register it in tests/e2e/CMakeLists.txt as a CTest test of its own:
 
@@ -82,6 +84,10 @@ SHELL_MARK = "SHELL BEFORE THE TUTOR"
 
 class CheckFailed(Exception):
     pass
+
+
+class Skip(Exception):
+    """Raised by a scenario that cannot run here, with the reason."""
 
 
 def check(condition, message, screen=None):
@@ -529,6 +535,12 @@ def main(description=None, scenarios=None):
             try:
                 function(session)
                 print(f"PASS  {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Skip as reason:
+                if os.environ.get("CI") == "true":
+                    failures += 1
+                    print(f"FAIL  {name}: {reason} (under CI everything must be installed)", flush=True)
+                else:
+                    print(f"SKIP  {name}: {reason}", flush=True)
             except Exception as error:
                 failures += 1
                 print(f"FAIL  {name}: {error}", flush=True)

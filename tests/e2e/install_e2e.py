@@ -2,11 +2,13 @@
 """The installed tutor end to end: cmake --install into a scratch prefix, the
 installed programs started from folders without lists (and from a moved
 install tree), a folder with lists of its own, --help and --version, the
-manual pages through man -l, the Debian package, and the line editing keys
-as a real terminal sends them.
+manual pages through man -l, the Debian package, a teacher's class list
+packed by the installed zentrivo-pack and quizzed by the installed tutor,
+and the line editing keys as a real terminal sends them.
 
-The build folder is $ZENTRIVO_BUILD_DIR, or the folder above --run-dir;
-zentrivo-pack is $ZENTRIVO_PACK, or tools/zentrivo-pack in the build folder.
+The build folder is $ZENTRIVO_BUILD_DIR, or the folder above --run-dir.
+$ZENTRIVO_WEB_BUILT is 1 when zentrivo-web was built, and then it must be
+installed too.
 """
 
 import filecmp
@@ -17,20 +19,18 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import NOT_FOUND, TIMEOUT, check, main, scenario  # noqa: E402
+from harness import NOT_FOUND, TIMEOUT, Skip, check, main, scenario  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
 
-INSTALLED_FILES = [
-    "bin/zentrivo",
-    "bin/zentrivo-verbs",
+WEB_BUILT = os.environ.get("ZENTRIVO_WEB_BUILT") == "1"
+PROGRAMS = ["zentrivo", "zentrivo-verbs", "zentrivo-pack"] + (["zentrivo-web"] if WEB_BUILT else [])
+INSTALLED_FILES = [f"bin/{name}" for name in PROGRAMS] + [
     "share/zentrivo/sverbs.dat",
     "share/zentrivo/averbs.dat",
     "share/zentrivo/SVERBS.TXT",
-    "share/man/man1/zentrivo.1",
-    "share/man/man1/zentrivo-verbs.1",
-]
+] + [f"share/man/man1/{name}.1" for name in PROGRAMS]
 
 
 def build_dir(session):
@@ -86,8 +86,8 @@ def installs_every_file(session):
     prefix = prefix_of(session)
     for name in INSTALLED_FILES:
         check(os.path.isfile(os.path.join(prefix, name)), f"{name} is installed")
-    for name in ("bin/zentrivo", "bin/zentrivo-verbs"):
-        check(os.access(os.path.join(prefix, name), os.X_OK), f"{name} is executable")
+    for name in PROGRAMS:
+        check(os.access(os.path.join(prefix, "bin", name), os.X_OK), f"bin/{name} is executable")
     for name in ("sverbs.dat", "averbs.dat", "SVERBS.TXT"):
         check(filecmp.cmp(os.path.join(session.run_dir, name), os.path.join(prefix, "share/zentrivo", name),
                           shallow=False), f"the installed {name} is the built one")
@@ -139,12 +139,15 @@ def moved_install_tree(session):
 def own_lists_first(session):
     prefix = prefix_of(session)
     verbs = os.path.join(prefix, "bin", "zentrivo-verbs")
-    pack = os.environ.get("ZENTRIVO_PACK") or os.path.join(build_dir(session), "tools", "zentrivo-pack")
+    # The installed pack tool, as a teacher runs it: by name, in the folder
+    # the tutor will be started in, writing the lists under their own names.
+    pack = f"PATH={shlex.quote(os.path.join(prefix, 'bin'))}:$PATH zentrivo-pack"
     own = new_folder(session, "own-lists")
-    with open(os.path.join(own, "sverbs.txt"), "w") as f:
+    with open(os.path.join(own, "strong.txt"), "w") as f:
         f.write("walk wolk wolken\n")
-    result = run([pack, "strong", "sverbs.txt", "sverbs.dat"], cwd=own)
-    check(result.returncode == 0, f"zentrivo-pack strong: {result.stderr}")
+    result = run(["sh", "-c", f"{pack} strong strong.txt"], cwd=own)
+    check(result.returncode == 0 and os.path.isfile(os.path.join(own, "sverbs.dat")),
+          f"zentrivo-pack strong: {result.stderr}")
 
     # The tool: the folder's list here, the installed one elsewhere.
     result = run([verbs, "forms"], cwd=own, input_text="walk\ngo\n")
@@ -160,10 +163,11 @@ def own_lists_first(session):
 
     # The tutor: a quiz on the folder's one quiz verb, judged by its strong
     # verb list, where walk is strong.
-    with open(os.path.join(own, "averbs.txt"), "w") as f:
-        f.write("walk\n")
-    result = run([pack, "quiz", "averbs.txt", "averbs.dat"], cwd=own)
-    check(result.returncode == 0, f"zentrivo-pack quiz: {result.stderr}")
+    with open(os.path.join(own, "class.txt"), "w") as f:
+        f.write("# week 12\n\nwalk\n")
+    result = run(["sh", "-c", f"{pack} quiz class.txt"], cwd=own)
+    check(result.returncode == 0 and result.stdout == "zentrivo-pack: 1 verb written to averbs.dat\n",
+          f"zentrivo-pack quiz: {result.returncode} {result.stdout!r} {result.stderr!r}")
     pane = session.tmux.start(shlex.quote(os.path.join(prefix, "bin", "zentrivo")), own).pass_the_banner()
     check(start_the_pform_quiz(pane) == "walk", "the quiz asks about the folder's only quiz verb")
     for answer, row in (("walks", 11), ("walking", 16)):
@@ -193,9 +197,8 @@ def help_and_version(session):
     prefix = prefix_of(session)
     version = project_version(session)
     tutor = os.path.join(prefix, "bin", "zentrivo")
-    verbs = os.path.join(prefix, "bin", "zentrivo-verbs")
-    for binary, name in ((tutor, "zentrivo"), (verbs, "zentrivo-verbs")):
-        result = run([binary, "--version"], cwd=session.empty_dir)
+    for name in PROGRAMS:
+        result = run([os.path.join(prefix, "bin", name), "--version"], cwd=session.empty_dir)
         check(result.returncode == 0 and result.stdout == f"{name} {version}\n" and result.stderr == "",
               f"{name} --version: {result.returncode} {result.stdout!r} {result.stderr!r}")
     result = run([tutor, "--help"], cwd=session.empty_dir)
@@ -210,14 +213,63 @@ def help_and_version(session):
               f"zentrivo {arguments}: status 2 and one usage line, got {result.returncode} {result.stderr!r}")
 
 
-@scenario("man -l shows both manual pages cleanly")
+@scenario("the installed zentrivo-pack, as a teacher uses it from any folder")
+def installed_pack_tool(session):
+    pack = os.path.join(prefix_of(session), "bin", "zentrivo-pack")
+    folder = new_folder(session, "packing")
+    lists = new_folder(session, "packing/lists")
+    with open(os.path.join(folder, "class.txt"), "w") as f:
+        f.write("walk\nstop\noccur*\n")
+    with open(os.path.join(folder, "two-on-a-line.txt"), "w") as f:
+        f.write("walk\nwalk stop\n")
+    with open(os.path.join(folder, "comments.txt"), "w") as f:
+        f.write("# nothing yet\n\n")
+
+    result = run([pack, "--help"], cwd=folder)
+    check(result.returncode == 0 and result.stderr == "" and "zentrivo-pack quiz CLASS.TXT [OUT]" in result.stdout
+          and "Exit status" in result.stdout, f"--help: {result.returncode} {result.stdout!r} {result.stderr!r}")
+
+    # (arguments, exit status, what standard error must hold, the file that must now exist)
+    cases = [
+        (["quiz", "class.txt", "lists"], 0, "", "lists/averbs.dat"),
+        (["quiz", "class.txt", "own.dat"], 0, "", "own.dat"),
+        (["strong", os.path.join(SOURCE_DIR, "data", "sverbs.txt"), "lists"], 0, "", "lists/sverbs.dat"),
+        (["quiz", "two-on-a-line.txt"], 1, "two-on-a-line.txt:2: ", None),
+        (["quiz", "comments.txt"], 1, "comments.txt: holds no verbs", None),
+        (["quiz", "missing.txt"], 1, "cannot read missing.txt: No such file or directory", None),
+        (["quiz", "class.txt", "no/such/folder/averbs.dat"], 1, "cannot write no/such/folder/averbs.dat", None),
+        ([], 2, "usage: zentrivo-pack quiz CLASS.TXT [OUT]", None),
+        (["lists", "class.txt"], 2, "unknown list kind \"lists\"", None),
+        (["quiz"], 2, "usage: zentrivo-pack", None),
+        (["quiz", "class.txt", "a.dat", "b.dat"], 2, "usage: zentrivo-pack", None),
+        (["--version", "--help"], 2, "usage: zentrivo-pack", None),
+    ]
+    for arguments, status, message, made in cases:
+        result = run([pack, *arguments], cwd=folder)
+        check(result.returncode == status and message in result.stderr,
+              f"zentrivo-pack {arguments}: want {status} and {message!r}, got {result.returncode} {result.stderr!r}")
+        if made:
+            check(os.path.isfile(os.path.join(folder, made)), f"zentrivo-pack {arguments} wrote {made}")
+        else:
+            check(result.stdout == "", f"zentrivo-pack {arguments} reports nothing written: {result.stdout!r}")
+    check(os.path.getsize(os.path.join(lists, "averbs.dat")) == 3 * 16, "three quiz records of 16 bytes")
+    check(not os.path.exists(os.path.join(folder, "averbs.dat")), "a refused list writes no averbs.dat")
+    check(sorted(os.listdir(folder)) == ["class.txt", "comments.txt", "lists", "own.dat", "two-on-a-line.txt"],
+          f"no temporary file is left behind: {os.listdir(folder)}")
+
+
+@scenario("man -l shows every manual page cleanly")
 def manual_pages(session):
     if shutil.which("man") is None:
-        raise AssertionError("man is not installed (apt-get install man-db)")
+        raise Skip("man is not installed (Debian: man-db)")
     prefix = prefix_of(session)
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")
-    for page, synopsis in (("zentrivo", "zentrivo --help | --version"),
-                           ("zentrivo-verbs", "zentrivo-verbs forms [--sverbs FILE] < VERBS")):
+    synopses = {"zentrivo": "zentrivo --help | --version",
+                "zentrivo-verbs": "zentrivo-verbs forms [--sverbs FILE] < VERBS",
+                "zentrivo-pack": "zentrivo-pack quiz LIST [OUT]",
+                "zentrivo-web": "zentrivo-web --help | --version"}
+    for page in PROGRAMS:
+        synopsis = synopses[page]
         path = os.path.join(prefix, "share/man/man1", page + ".1")
         result = subprocess.run(["man", "--warnings", "-l", path], capture_output=True, text=True, env=env,
                                 timeout=TIMEOUT)
@@ -235,7 +287,7 @@ def manual_pages(session):
 def debian_package(session):
     for tool in ("cpack", "dpkg-deb", "dpkg"):
         if shutil.which(tool) is None:
-            raise AssertionError(f"{tool} is not installed")
+            raise Skip(f"{tool} is not installed")
     out = new_folder(session, "package")
     result = run(["cpack", "-G", "DEB", "-B", out, "--config", os.path.join(build_dir(session), "CPackConfig.cmake")])
     check(result.returncode == 0, f"cpack -G DEB failed:\n{result.stdout}{result.stderr}")
@@ -262,6 +314,10 @@ def debian_package(session):
     result = run(["dpkg", f"--root={root}", "--force-depends", "--force-not-root", "-i", deb])
     check(result.returncode == 0, f"dpkg -i into a scratch root failed:\n{result.stdout}{result.stderr}")
     reach_menu_and_exit(session, shlex.quote(os.path.join(root, "usr/bin/zentrivo")), session.empty_dir)
+    for name in PROGRAMS[1:]:
+        result = run([os.path.join(root, "usr/bin", name), "--version"], cwd=session.empty_dir)
+        check(result.returncode == 0 and result.stdout == f"{name} {project_version(session)}\n",
+              f"the packaged {name} --version: {result.returncode} {result.stdout!r} {result.stderr!r}")
 
 
 @scenario("the editing keys as terminals send them")

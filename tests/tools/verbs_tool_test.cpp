@@ -560,11 +560,13 @@ TEST_F(VerbsToolTest, ThePackToolRefusesEveryQuizEntryTheTutorCouldNotUse) {
   const int raw = std::system(command.c_str());
   const std::string err = ReadFile(folder_ / "err.txt");
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << err;
+  // Each refused line with its number, then what was not written.
   const std::vector<std::string> errors = Lines(err);
-  ASSERT_EQ(errors.size(), 4u) << err;
-  for (std::size_t i = 0; i < errors.size(); ++i) {
+  ASSERT_EQ(errors.size(), 5u) << err;
+  for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(errors[i].starts_with("quiz.txt:" + std::to_string(i + 2) + ": ")) << errors[i];
   }
+  EXPECT_EQ(errors[4], "zentrivo-pack: averbs.dat not written");
   EXPECT_FALSE(fs::exists(folder_ / "averbs.dat")) << "nothing is written";
 
   std::ofstream(folder_ / "quiz.txt") << "walk\nstop\n";

@@ -310,7 +310,7 @@ async function Main() {
   try {
     puppeteer = (await import("puppeteer-core")).default;
   } catch {
-    console.log("skipped: puppeteer-core is not installed (npm ci in tests/web)");
+    console.log("skipped: puppeteer-core is not installed (the web_browser_driver test installs it)");
     return missing;
   }
   const { server, url, log } = await StartServer(options);
