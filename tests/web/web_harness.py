@@ -220,10 +220,10 @@ class Tab:
 class Server:
     """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
 
-    def __init__(self, binary, lists, *arguments):
+    def __init__(self, binary, lists, *arguments, **popen_options):
         self.process = subprocess.Popen(
             [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, **popen_options)
         self.lines = []
         self.changed = threading.Condition()
         threading.Thread(target=self._collect, daemon=True).start()
