@@ -1,6 +1,7 @@
 #include "web/session_spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -8,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "web/session_backend.h"
 
@@ -26,6 +29,10 @@ int zygoteSocket = -1;
 pid_t zygotePid = -1;
 
 // What the zygote answers for each session: its pid, or why it has none.
+// Sessions the zygote keeps forked ahead: enough that a class of a hundred
+// arriving at once finds one ready, as the zygote forks more meanwhile.
+constexpr int MaxPooled = 32;
+
 struct ZygoteReply {
   pid_t pid = -1;
   int error = 0;
@@ -42,34 +49,104 @@ void DefaultSignals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// In the zygote's grandchild: what an exec'd session would have, then the
-// tutor.
-[[noreturn]] void BecomeSession(int socket, const std::string& listsFolder) {
+// Sends fd over socket; false when the other end has gone.
+bool PassDescriptor(int socket, int fd) {
+  char byte = 's';
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = space;
+  message.msg_controllen = sizeof space;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  return sendmsg(socket, &message, MSG_NOSIGNAL) == 1;
+}
+
+// The descriptor passed with the next message; -1 at the end or on a
+// message without one. Waits on EINTR.
+int ReceiveDescriptor(int socket) {
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))];
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = space;
+  message.msg_controllen = sizeof space;
+  ssize_t got;
+  do got = recvmsg(socket, &message, 0);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return -1;
+  int fd = -1;
+  const cmsghdr* header = CMSG_FIRSTHDR(&message);
+  if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+      header->cmsg_len == CMSG_LEN(sizeof(int))) {
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  }
+  return fd;
+}
+
+// The name a session shows in ps, as when it was started by exec.
+char sessionName[16] = "zentrivo-web";
+
+// In a pooled session: what an exec'd session would have, then it waits
+// for its tab's socket on handoff, then runs the tutor. Ends quietly when
+// the zygote goes first.
+[[noreturn]] void AwaitTab(int handoff, const std::string& listsFolder) {
   setpgid(0, 0);
   DefaultSignals();
-  socket = fcntl(socket, F_DUPFD, SessionSocket + 1);  // clear of the slots it is about to fill
+  prctl(PR_SET_NAME, sessionName);
+  handoff = fcntl(handoff, F_DUPFD, SessionSocket + 1);  // clear of the slots it is about to fill
   const int input = open("/dev/null", O_RDONLY);
-  if (socket < 0 || input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
+  if (handoff < 0 || input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
   const int output = open("/dev/null", O_WRONLY);
-  if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(socket, SessionSocket) < 0) _exit(127);
+  if (output < 0 || dup2(output, STDOUT_FILENO) < 0) _exit(127);
+  // Nothing of the zygote's: not its control socket, not the other pooled
+  // sessions' ends.
+  close_range(SessionSocket, handoff - 1, 0);
+  close_range(handoff + 1, ~0U, 0);
+  const int socket = ReceiveDescriptor(handoff);
+  if (socket < 0) _exit(0);
+  if ((socket != SessionSocket && dup2(socket, SessionSocket) < 0)) _exit(127);
   close_range(SessionSocket + 1, ~0U, 0);
   std::exit(RunSessionProcess(SessionSocket, listsFolder.c_str()));
 }
 
+// A session forked and waiting for its tab, and the zygote's end of the
+// socket it waits on.
+struct ReadySession {
+  pid_t pid = -1;
+  int handoff = -1;
+};
+
 // Forks a session twice over, so that it is orphaned at once and adopted by
-// the server, its subreaper, before the server hears its pid.
-ZygoteReply ForkSession(int socket, const std::string& listsFolder) {
+// the server, its subreaper, before the server hears its pid. 0, or why not.
+int ForkReadySession(const std::string& listsFolder, ReadySession& ready) {
+  int handoff[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, handoff) != 0) return errno;
   int pidPipe[2];
-  if (pipe2(pidPipe, O_CLOEXEC) != 0) return {-1, errno};
+  if (pipe2(pidPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(handoff[0]);
+    close(handoff[1]);
+    return error;
+  }
   const pid_t middle = fork();
   if (middle == 0) {
     close(pidPipe[0]);
+    close(handoff[0]);
     const pid_t session = fork();
-    if (session == 0) BecomeSession(socket, listsFolder);
+    if (session == 0) AwaitTab(handoff[1], listsFolder);
     const ZygoteReply reply{session, session < 0 ? errno : 0};
     _exit(write(pidPipe[1], &reply, sizeof reply) == sizeof reply ? 0 : 1);
   }
   close(pidPipe[1]);
+  close(handoff[1]);
   ZygoteReply reply{-1, middle < 0 ? errno : ECHILD};
   if (middle > 0) {
     ZygoteReply told;
@@ -78,31 +155,53 @@ ZygoteReply ForkSession(int socket, const std::string& listsFolder) {
     }
   }
   close(pidPipe[0]);
-  return reply;
+  if (reply.pid < 0) {
+    close(handoff[0]);
+    return reply.error;
+  }
+  ready = {reply.pid, handoff[0]};
+  return 0;
+}
+
+// Hands the tab's socket to a pooled session, or to a fresh one when the
+// pool is empty or its sessions have gone.
+ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::string& listsFolder) {
+  for (;;) {
+    if (pool.empty()) {
+      ReadySession fresh;
+      if (const int error = ForkReadySession(listsFolder, fresh); error != 0) return {-1, error};
+      pool.push_back(fresh);
+    }
+    const ReadySession ready = pool.front();
+    pool.pop_front();
+    const bool passed = PassDescriptor(ready.handoff, socket);
+    close(ready.handoff);
+    if (passed) return {ready.pid, 0};
+  }
 }
 
 // Each message from the server carries the session's end of a socket pair;
-// each answer is a ZygoteReply. Ends when the server does.
-[[noreturn]] void RunZygote(int control, const std::string& listsFolder) {
+// each answer is a ZygoteReply. Between messages it keeps poolSize sessions
+// forked and waiting, so that a class arriving together waits for no fork.
+// Ends when the server does.
+[[noreturn]] void RunZygote(int control, const std::string& listsFolder, std::size_t poolSize) {
+  std::deque<ReadySession> pool;
+  bool failing = false;  // the last fork failed: wait a little before the next
   for (;;) {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))];
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = space;
-    message.msg_controllen = sizeof space;
-    const ssize_t got = recvmsg(control, &message, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) _exit(0);
-    int socket = -1;
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-        header->cmsg_len == CMSG_LEN(sizeof(int))) {
-      std::memcpy(&socket, CMSG_DATA(header), sizeof socket);
+    pollfd wanted{control, POLLIN, 0};
+    const int timeout = pool.size() >= poolSize ? -1 : failing ? 100 : 0;
+    const int events = poll(&wanted, 1, timeout);
+    if (events < 0 && errno == EINTR) continue;
+    if (events < 0) _exit(1);
+    if (events == 0) {
+      ReadySession fresh;
+      failing = ForkReadySession(listsFolder, fresh) != 0;
+      if (!failing) pool.push_back(fresh);
+      continue;
     }
-    const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : ForkSession(socket, listsFolder);
+    const int socket = ReceiveDescriptor(control);
+    if (socket < 0 && (wanted.revents & POLLHUP) != 0) _exit(0);
+    const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : HandOver(pool, socket, listsFolder);
     if (socket >= 0) close(socket);
     if (send(control, &reply, sizeof reply, MSG_NOSIGNAL) != sizeof reply) _exit(0);
   }
@@ -118,22 +217,9 @@ void ForgetZygote() {
 // False when there is no zygote to ask, or it has just gone.
 bool ForkFromZygote(int socket, pid_t& pid, int& status) {
   if (zygoteSocket < 0) return false;
-  char byte = 's';
-  iovec data{&byte, 1};
-  alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = space;
-  message.msg_controllen = sizeof space;
-  cmsghdr* header = CMSG_FIRSTHDR(&message);
-  header->cmsg_level = SOL_SOCKET;
-  header->cmsg_type = SCM_RIGHTS;
-  header->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(header), &socket, sizeof socket);
   ZygoteReply reply;
   ssize_t got = -1;
-  if (sendmsg(zygoteSocket, &message, MSG_NOSIGNAL) == 1) {
+  if (PassDescriptor(zygoteSocket, socket)) {
     do got = recv(zygoteSocket, &reply, sizeof reply, 0);
     while (got < 0 && errno == EINTR);
   }
@@ -203,9 +289,11 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
     // server alone, and holding only the standard descriptors and its end.
     setpgid(0, 0);
     DefaultSignals();
+    prctl(PR_GET_NAME, sessionName);
+    prctl(PR_SET_NAME, "zentrivo-zygote");
     if (pair[1] > 3) close_range(3, pair[1] - 1, 0);
     close_range(pair[1] + 1, ~0U, 0);
-    RunZygote(pair[1], settings.listsFolder);
+    RunZygote(pair[1], settings.listsFolder, static_cast<std::size_t>(std::clamp(settings.maxSessions, 1, MaxPooled)));
   }
   close(pair[1]);
   zygoteSocket = pair[0];

@@ -214,6 +214,11 @@ def parent_of(pid):
 LIBC_SIGNALS = (1 << 31) | (1 << 32)
 
 
+def command_of(pid):
+    with open(f"/proc/{pid}/comm") as comm:
+        return comm.read().strip()
+
+
 def children_of(pid):
     with open(f"/proc/{pid}/task/{pid}/children") as children:
         return {int(child) for child in children.read().split()}
@@ -258,10 +263,12 @@ def run_server_started_unclean(binary, lists):
     os.close(stray)
     try:
         forked, pids = expect_clean_sessions(server, (1, 2))
-        zygotes = children_of(server.process.pid) - set(pids)
-        check(len(zygotes) == 1, f"the server's children are {children_of(server.process.pid)}, sessions {pids}")
+        children = children_of(server.process.pid)
+        zygotes = [child for child in children if command_of(child) == "zentrivo-zygote"]
+        check(len(zygotes) == 1 and set(pids) <= children, f"the server's children are {children}, sessions {pids}")
         (zygote,) = zygotes
         check(os.getpgid(zygote) == zygote, f"the zygote is in process group {os.getpgid(zygote)}")
+        check(all(command_of(pid) == command_of(server.process.pid) for pid in pids), "a session is named otherwise")
         print("ok: sessions forked by the zygote get default signals, only their own descriptors and a process group"
               " of their own, from a server started with signals ignored and blocked and a stray descriptor open")
 
