@@ -28,11 +28,11 @@ namespace {
 int zygoteSocket = -1;
 pid_t zygotePid = -1;
 
-// What the zygote answers for each session: its pid, or why it has none.
 // Sessions the zygote keeps forked ahead: enough that a class of a hundred
 // arriving at once finds one ready, as the zygote forks more meanwhile.
 constexpr int MaxPooled = 32;
 
+// What the zygote answers for each session: its pid, or why it has none.
 struct ZygoteReply {
   pid_t pid = -1;
   int error = 0;
