@@ -1,18 +1,21 @@
 #!/usr/bin/env node
 // A classroom arriving at once, from a client that is not the bottleneck:
-// one Node event loop holds every WebSocket, pinned to other cores than the
-// server. SESSIONS sessions open together; each goes from the banner to the
+// a few Node worker threads share the WebSockets, pinned to other cores than
+// the server, and each reports how long its own event loop kept events
+// waiting. SESSIONS sessions open together; each goes from the banner to the
 // menu and into item 1, and types a verb of its own one key at a time,
 // timing each key until its echo is in that session's screen.
 //
 // Usage: node bench/web_burst.mjs --server PATH --run-dir DIR --verbs data/averbs.txt
-//          [--sessions 100] [--server-cores 0-6] [--client-cores 8-14]
+//          [--sessions 100] [--workers 4] [--server-cores 0-6] [--client-cores 8-14]
 // Prints its figures; exit status 1 when a session went wrong.
 
 import { spawn, spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { connect } from "node:net";
+import { monitorEventLoopDelay } from "node:perf_hooks";
+import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
 import { createInterface } from "node:readline";
 
 const TIMEOUT = 60_000;
@@ -21,7 +24,7 @@ const MENU_TITLE = "M A I N    M E N U";
 const VERB_PROMPT = "Please enter a verb. Return to quit.";
 
 function Arguments() {
-  const options = { sessions: 100, serverCores: "0-6", clientCores: "8-14" };
+  const options = { sessions: 100, workers: 4, serverCores: "0-6", clientCores: "8-14" };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const name = argv[i];
@@ -29,6 +32,7 @@ function Arguments() {
     else if (name === "--run-dir") options.runDir = argv[++i];
     else if (name === "--verbs") options.verbs = argv[++i];
     else if (name === "--sessions") options.sessions = Number(argv[++i]);
+    else if (name === "--workers") options.workers = Number(argv[++i]);
     else if (name === "--server-cores") options.serverCores = argv[++i];
     else if (name === "--client-cores") options.clientCores = argv[++i];
     else throw new Error(`unknown argument ${name}`);
@@ -191,26 +195,45 @@ function Percentile(values, fraction) {
   return sorted[Math.min(sorted.length - 1, Math.round(fraction * (sorted.length - 1)))];
 }
 
+// In a worker: its share of the students, started on the main thread's word.
+async function RunWorker({ port, verbs }) {
+  await new Promise((go) => parentPort.once("message", go));
+  const echoes = [], starts = [];
+  const lag = monitorEventLoopDelay({ resolution: 1 });
+  lag.enable();
+  const failures = (await Promise.all(verbs.map((verb) => Student(port, verb, echoes, starts)))).filter((f) => f);
+  lag.disable();
+  parentPort.postMessage({ echoes, starts, failures, lag: lag.max / 1e6 });
+}
+
 async function Main() {
   const options = Arguments();
   const count = Math.max(1, Math.min(options.sessions, 200));
   const verbs = OneSyllableVerbs(options.verbs, count);
   spawnSync("taskset", ["-a", "-p", "-c", options.clientCores, String(process.pid)], { stdio: "ignore" });
-  const { server } = await StartServer(options).then((started) => {
-    options.port = started.port;
-    return started;
-  });
-  const echoes = [], starts = [];
+  const { server, port } = await StartServer(options);
+  const workerCount = Math.max(1, Math.min(options.workers, count));
+  const workers = Array.from({ length: workerCount }, (_, w) =>
+    new Worker(new URL(import.meta.url), { workerData: { port, verbs: verbs.filter((_, i) => i % workerCount === w) } }));
+  await Promise.all(workers.map((worker) => new Promise((online) => worker.once("online", online))));
   const began = performance.now();
-  const failures = (await Promise.all(verbs.map((verb) => Student(options.port, verb, echoes, starts)))).filter((f) => f);
+  const results = await Promise.all(workers.map((worker) => {
+    const result = new Promise((done) => worker.once("message", done));
+    worker.postMessage("go");
+    return result;
+  }));
   const elapsed = performance.now() - began;
   const serverCpu = Number(readFileSync(`/proc/${server.pid}/schedstat`, "latin1").split(" ")[0]) / 1e6;
+  await Promise.all(workers.map((worker) => worker.terminate()));
+  const echoes = results.flatMap((r) => r.echoes), starts = results.flatMap((r) => r.starts);
+  const failures = results.flatMap((r) => r.failures);
+  const lag = Math.max(...results.map((r) => r.lag));
   const exited = new Promise((done) => server.on("exit", (code) => done(code)));
   server.kill("SIGTERM");
   const status = await exited;
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`sessions:        ${count} at once, ${count - failures.length} typed their verbs in item 1` +
-    ` (server on cores ${options.serverCores}, client on ${options.clientCores})`);
+    ` (server on cores ${options.serverCores}, ${workerCount} client threads on ${options.clientCores})`);
   if (starts.length) {
     console.log(`start to banner: p50 ${ms(Percentile(starts, 0.5))}, p99 ${ms(Percentile(starts, 0.99))}, max ${ms(Math.max(...starts))}`);
   }
@@ -218,9 +241,11 @@ async function Main() {
     console.log(`key to echo:     p50 ${ms(Percentile(echoes, 0.5))}, p99 ${ms(Percentile(echoes, 0.99))}, ` +
       `max ${ms(Math.max(...echoes))} over ${echoes.length} keys`);
   }
+  console.log(`client's own lag: ${ms(lag)} at most (event loop delay in the busiest client thread)`);
   console.log(`wall time:       ${(elapsed / 1000).toFixed(2)} s; the server's own CPU ${ms(serverCpu)}; exit status ${status}`);
   for (const failure of failures.slice(0, 10)) console.log(`FAILED: ${failure}`);
   return failures.length || status !== 0 ? 1 : 0;
 }
 
-process.exitCode = await Main();
+if (isMainThread) process.exitCode = await Main();
+else await RunWorker(workerData);
