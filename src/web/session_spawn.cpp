@@ -1,19 +1,305 @@
 #include "web/session_spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+
+#include "web/session_backend.h"
 
 extern char** environ;
 
 namespace zentrivo {
+namespace {
+
+// This process's end of the zygote's control socket, and the zygote; -1
+// before it starts and once it has gone.
+int zygoteSocket = -1;
+pid_t zygotePid = -1;
+
+// Sessions the zygote keeps forked ahead: enough that a class of a hundred
+// arriving at once finds one ready, as the zygote forks more meanwhile.
+constexpr int MaxPooled = 32;
+
+// What the zygote answers for each session: its pid, or why it has none.
+struct ZygoteReply {
+  pid_t pid = -1;
+  int error = 0;
+};
+
+void DefaultSignals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  // Fails, harmlessly, for SIGKILL, SIGSTOP and the C library's own.
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Sends fd over socket; false when the other end has gone.
+bool PassDescriptor(int socket, int fd) {
+  char byte = 's';
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = space;
+  message.msg_controllen = sizeof space;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  return sendmsg(socket, &message, MSG_NOSIGNAL) == 1;
+}
+
+// The descriptor passed with the next message; -1 at the end or on a
+// message without one. Waits on EINTR.
+int ReceiveDescriptor(int socket) {
+  char byte = 0;
+  iovec data{&byte, 1};
+  alignas(cmsghdr) char space[CMSG_SPACE(sizeof(int))];
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = space;
+  message.msg_controllen = sizeof space;
+  ssize_t got;
+  do got = recvmsg(socket, &message, 0);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return -1;
+  int fd = -1;
+  const cmsghdr* header = CMSG_FIRSTHDR(&message);
+  if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+      header->cmsg_len == CMSG_LEN(sizeof(int))) {
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+  }
+  return fd;
+}
+
+// The name a session shows in ps, as when it was started by exec.
+char sessionName[16] = "zentrivo-web";
+
+// In a pooled session: what an exec'd session would have, then it waits
+// for its tab's socket on handoff, then runs the tutor. Ends quietly when
+// the zygote goes first.
+[[noreturn]] void AwaitTab(int handoff, const std::string& listsFolder) {
+  setpgid(0, 0);
+  DefaultSignals();
+  prctl(PR_SET_NAME, sessionName);
+  handoff = fcntl(handoff, F_DUPFD, SessionSocket + 1);  // clear of the slots it is about to fill
+  const int input = open("/dev/null", O_RDONLY);
+  if (handoff < 0 || input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
+  const int output = open("/dev/null", O_WRONLY);
+  if (output < 0 || dup2(output, STDOUT_FILENO) < 0) _exit(127);
+  // Nothing of the zygote's: not its control socket, not the other pooled
+  // sessions' ends.
+  close_range(SessionSocket, handoff - 1, 0);
+  close_range(handoff + 1, ~0U, 0);
+  const int socket = ReceiveDescriptor(handoff);
+  if (socket < 0) _exit(0);
+  if ((socket != SessionSocket && dup2(socket, SessionSocket) < 0)) _exit(127);
+  close_range(SessionSocket + 1, ~0U, 0);
+  std::exit(RunSessionProcess(SessionSocket, listsFolder.c_str()));
+}
+
+// A session forked and waiting for its tab, and the zygote's end of the
+// socket it waits on.
+struct ReadySession {
+  pid_t pid = -1;
+  int handoff = -1;
+};
+
+// Forks a session twice over, so that it is orphaned at once and adopted by
+// the server, its subreaper, before the server hears its pid. 0, or why not.
+int ForkReadySession(const std::string& listsFolder, ReadySession& ready) {
+  int handoff[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, handoff) != 0) return errno;
+  int pidPipe[2];
+  if (pipe2(pidPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(handoff[0]);
+    close(handoff[1]);
+    return error;
+  }
+  const pid_t middle = fork();
+  if (middle == 0) {
+    close(pidPipe[0]);
+    close(handoff[0]);
+    const pid_t session = fork();
+    if (session == 0) AwaitTab(handoff[1], listsFolder);
+    const ZygoteReply reply{session, session < 0 ? errno : 0};
+    _exit(write(pidPipe[1], &reply, sizeof reply) == sizeof reply ? 0 : 1);
+  }
+  close(pidPipe[1]);
+  close(handoff[1]);
+  ZygoteReply reply{-1, middle < 0 ? errno : ECHILD};
+  if (middle > 0) {
+    ZygoteReply told;
+    if (read(pidPipe[0], &told, sizeof told) == sizeof told) reply = told;
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(pidPipe[0]);
+  if (reply.pid < 0) {
+    close(handoff[0]);
+    return reply.error;
+  }
+  ready = {reply.pid, handoff[0]};
+  return 0;
+}
+
+// Hands the tab's socket to a pooled session, or to a fresh one when the
+// pool is empty or its sessions have gone.
+ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::string& listsFolder) {
+  for (;;) {
+    if (pool.empty()) {
+      ReadySession fresh;
+      if (const int error = ForkReadySession(listsFolder, fresh); error != 0) return {-1, error};
+      pool.push_back(fresh);
+    }
+    const ReadySession ready = pool.front();
+    pool.pop_front();
+    const bool passed = PassDescriptor(ready.handoff, socket);
+    close(ready.handoff);
+    if (passed) return {ready.pid, 0};
+  }
+}
+
+// Each message from the server carries the session's end of a socket pair;
+// each answer is a ZygoteReply. Between messages it keeps poolSize sessions
+// forked and waiting, so that a class arriving together waits for no fork.
+// Ends when the server does.
+[[noreturn]] void RunZygote(int control, const std::string& listsFolder, std::size_t poolSize) {
+  std::deque<ReadySession> pool;
+  bool failing = false;  // the last fork failed: wait a little before the next
+  for (;;) {
+    pollfd wanted{control, POLLIN, 0};
+    const int timeout = pool.size() >= poolSize ? -1 : failing ? 100 : 0;
+    const int events = poll(&wanted, 1, timeout);
+    if (events < 0 && errno == EINTR) continue;
+    if (events < 0) _exit(1);
+    if (events == 0) {
+      ReadySession fresh;
+      failing = ForkReadySession(listsFolder, fresh) != 0;
+      if (!failing) pool.push_back(fresh);
+      continue;
+    }
+    const int socket = ReceiveDescriptor(control);
+    if (socket < 0 && (wanted.revents & POLLHUP) != 0) _exit(0);
+    const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : HandOver(pool, socket, listsFolder);
+    if (socket >= 0) close(socket);
+    if (send(control, &reply, sizeof reply, MSG_NOSIGNAL) != sizeof reply) _exit(0);
+  }
+}
+
+void ForgetZygote() {
+  close(zygoteSocket);
+  kill(zygotePid, SIGKILL);
+  waitpid(zygotePid, nullptr, 0);
+  zygoteSocket = zygotePid = -1;
+}
+
+// False when there is no zygote to ask, or it has just gone.
+bool ForkFromZygote(int socket, pid_t& pid, int& status) {
+  if (zygoteSocket < 0) return false;
+  ZygoteReply reply;
+  ssize_t got = -1;
+  if (PassDescriptor(zygoteSocket, socket)) {
+    do got = recv(zygoteSocket, &reply, sizeof reply, 0);
+    while (got < 0 && errno == EINTR);
+  }
+  if (got != sizeof reply) {
+    ForgetZygote();
+    return false;
+  }
+  pid = reply.pid;
+  status = reply.error;
+  return true;
+}
+
+// This program again, in session mode.
+int ExecSession(const WebServerSettings& settings, int socket, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, socket, SessionSocket);
+  posix_spawn_file_actions_addclosefrom_np(&actions, SessionSocket + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  // Its own process group: Ctrl-C at the server's terminal reaches the
+  // server alone, which then ends every session in order.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  std::string executable = settings.executable;
+  std::string mode = SessionModeArgument;
+  std::string folder = settings.listsFolder;
+  char* arguments[] = {executable.data(), mode.data(), folder.data(), nullptr};
+  const int status = posix_spawn(&pid, executable.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return status;
+}
+
+}  // namespace
+
+bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+    error = std::string("cannot adopt session processes: ") + std::strerror(errno);
+    return false;
+  }
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+    error = std::string("socketpair: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t server = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) {
+    error = std::string("cannot start the session zygote: ") + std::strerror(errno);
+    close(pair[0]);
+    close(pair[1]);
+    return false;
+  }
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != server) _exit(0);
+    // Out of the server's group, so that Ctrl-C at its terminal reaches the
+    // server alone, and holding only the standard descriptors and its end.
+    setpgid(0, 0);
+    DefaultSignals();
+    prctl(PR_GET_NAME, sessionName);
+    prctl(PR_SET_NAME, "zentrivo-zygote");
+    if (pair[1] > 3) close_range(3, pair[1] - 1, 0);
+    close_range(pair[1] + 1, ~0U, 0);
+    RunZygote(pair[1], settings.listsFolder, static_cast<std::size_t>(std::clamp(settings.maxSessions, 1, MaxPooled)));
+  }
+  close(pair[1]);
+  zygoteSocket = pair[0];
+  zygotePid = pid;
+  return true;
+}
 
 bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& process, std::string& error) {
   int pair[2];
@@ -27,31 +313,8 @@ bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& proc
     close(pair[1]);
     pair[1] = moved;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pair[1], SessionSocket);
-  posix_spawn_file_actions_addclosefrom_np(&actions, SessionSocket + 1);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  for (const int signal : {SIGINT, SIGTERM, SIGPIPE, SIGCHLD, SIGHUP}) sigaddset(&signals, signal);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  // Its own process group: Ctrl-C at the server's terminal reaches the
-  // server alone, which then ends every session in order.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-  std::string executable = settings.executable;
-  std::string mode = SessionModeArgument;
-  std::string folder = settings.listsFolder;
-  char* arguments[] = {executable.data(), mode.data(), folder.data(), nullptr};
-  const int status = posix_spawn(&process.pid, executable.c_str(), &actions, &attributes, arguments, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  int status = 0;
+  if (!ForkFromZygote(pair[1], process.pid, status)) status = ExecSession(settings, pair[1], process.pid);
   close(pair[1]);
   if (status != 0) {
     close(pair[0]);

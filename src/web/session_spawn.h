@@ -16,11 +16,23 @@ struct SpawnedProcess {
   int exitWatch = -1;  // a pidfd, readable once the process has ended
 };
 
-// Starts this program in session mode with a fixed argument list: nothing a
-// page sends ever reaches it, and no shell is involved. The process has
-// /dev/null for input and output, the other end of the socket as
-// SessionSocket, no other descriptor, default signals and a process group
-// of its own. False with the reason when it could not be started.
+// Forks the process that starts every session from then on, so that a
+// session costs a fork instead of an exec and the loader's relocations; it
+// keeps a few sessions forked ahead (up to maxSessions), each waiting for
+// its tab's socket. Call it once, while this program is one thread and
+// holds nothing of any session: each session is a copy of this moment. The
+// sessions are still this process's children (it becomes their subreaper).
+// False with the reason when it could not be started; sessions are then
+// started by exec.
+[[nodiscard]] bool StartSessionZygote(const WebServerSettings& settings, std::string& error);
+
+// Starts one tab's session process, forked by the zygote while it lives and
+// otherwise this program again in session mode with a fixed argument list:
+// nothing a page sends ever reaches it, and no shell is involved. Either way
+// the process is a child of this one, with /dev/null for input and output,
+// the other end of the socket as SessionSocket, no other descriptor, every
+// signal at its default and none blocked, and a process group of its own.
+// False with the reason when it could not be started.
 [[nodiscard]] bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& process,
                                        std::string& error);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "web/session_backend.h"
+#include "web/session_spawn.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -85,6 +86,10 @@ int main(int argc, char* argv[]) {
   if (settings.executable.empty()) {
     std::fputs("zentrivo-web: cannot find its own executable\n", stderr);
     return 1;
+  }
+  // Before the server has a thread, a socket or a session of its own.
+  if (!zentrivo::StartSessionZygote(settings, error)) {
+    std::fprintf(stderr, "zentrivo-web: warning: %s; each session starts this program again\n", error.c_str());
   }
   return zentrivo::RunWebServer(settings);
 }

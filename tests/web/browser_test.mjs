@@ -175,6 +175,20 @@ async function ExpectFrameLinesMeet(page) {
   await page.setViewport({ width: 1000, height: 640 });
 }
 
+// The cursor's bar lies along the bottom of the cell at (column, row).
+async function ExpectCursorAt(page, column, row) {
+  const boxes = await page.evaluate((index) => {
+    const box = (element) => {
+      const { left, right, bottom } = element.getBoundingClientRect();
+      return { left, right, bottom };
+    };
+    return { cell: box(document.querySelectorAll("#screen > span")[index]), cursor: box(document.getElementById("cursor")) };
+  }, (row - 1) * 80 + column - 1);
+  const near = (a, b) => Math.abs(a - b) < 0.5;
+  Check(near(boxes.cursor.left, boxes.cell.left) && near(boxes.cursor.right, boxes.cell.right) &&
+    near(boxes.cursor.bottom, boxes.cell.bottom), `the cursor is at ${JSON.stringify(boxes)}, not at (${column}, ${row})`);
+}
+
 async function OpenTutor(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
@@ -221,6 +235,10 @@ async function Run(options, browser, url) {
   if (options.withItem1) {
     // Typed with an editing key on the way: "top", Home, "s".
     await first.keyboard.type("top");
+    const typed = await WaitForRows(first, Showing("top"), "the typed verb");
+    const row = typed.findIndex((text) => text.includes("top"));
+    await ExpectCursorAt(first, typed[row].indexOf("top") + 4, row + 1);
+    console.log("ok: the cursor stands after the typed verb");
     await first.keyboard.press("Home");
     await Type(first, "s");
     const rules = await WaitForRows(first, Showing("Press Return for chart."), "the RULES screen");
@@ -266,20 +284,26 @@ async function Run(options, browser, url) {
   await Type(first, "zz");
   await WaitForRows(first, (rows) => rows[19].includes("-- incorrect"), "the verdict on the wrong answer");
   const looks = new Set();
+  const cursorLooks = new Set();
   for (let sample = 0; sample < 16; ++sample) {
     const blinking = await first.evaluate(() =>
       [...document.querySelectorAll("#screen > span.k")].map((cell) => {
         const style = getComputedStyle(cell);
-        return { text: cell.textContent, classes: cell.className, animation: style.animationName, colour: style.color };
+        return { text: cell.textContent, classes: cell.className, colour: style.color };
       }),
     );
-    Check(blinking.length > 0 && blinking.every((cell) => cell.classes.includes("f3") && cell.animation === "zentrivo-blink"),
+    Check(blinking.length > 0 && blinking.every((cell) => cell.classes.includes("f3") && cell.colour === blinking[0].colour),
       `the blinking cells are ${JSON.stringify(blinking)}`);
     looks.add(blinking[0].colour);
+    cursorLooks.add(await first.evaluate(() => getComputedStyle(document.getElementById("cursor")).opacity));
     await new Promise((done) => setTimeout(done, 100));
   }
   Check(looks.has(CYAN) && looks.size === 2, `a blinking cell showed as ${[...looks].join(" and ")}`);
-  console.log("ok: the wrong part of a quiz answer blinks in cyan");
+  Check(cursorLooks.size === 2, `the cursor's opacity was ${[...cursorLooks].join(" and ")}`);
+  // An animation anywhere on the page would repaint the grid at each step.
+  const animations = await first.evaluate(() => document.getAnimations().length);
+  Check(animations === 0, `the page runs ${animations} animations`);
+  console.log("ok: the wrong part of a quiz answer and the cursor blink, without an animation");
 
   // The page scales with the window and keeps the screen's shape.
   const shape = async () =>

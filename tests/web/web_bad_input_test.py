@@ -386,6 +386,101 @@ def run_one_seat_server(binary, lists):
         server.stop()
 
 
+def proc_status(pid, field):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            name, _, value = line.partition(":")
+            if name == field:
+                return value.strip()
+    raise KeyError(field)
+
+
+def parent_of(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[1])
+
+
+# Signals 32 and 33, which the C library keeps for itself and which
+# posix_spawn leaves ignored in the programs it starts.
+LIBC_SIGNALS = (1 << 31) | (1 << 32)
+
+
+def command_of(pid):
+    with open(f"/proc/{pid}/comm") as comm:
+        return comm.read().strip()
+
+
+def children_of(pid):
+    with open(f"/proc/{pid}/task/{pid}/children") as children:
+        return {int(child) for child in children.read().split()}
+
+
+def expect_clean_sessions(server, sessions):
+    """Each session's process has default signals, no descriptor but its own,
+    a process group of its own and the server as its parent, and its tab works."""
+    tabs = [open_at_menu(server.port) for _ in sessions]
+    pids = [server.session_pid(session) for session in sessions]
+    sockets = set()
+    for pid in pids:
+        ignored = int(proc_status(pid, "SigIgn"), 16) & ~LIBC_SIGNALS
+        check(ignored == 0, f"session {pid} ignores signals {ignored:#x}")
+        check(proc_status(pid, "SigBlk") == "0" * 16, f"session {pid} blocks {proc_status(pid, 'SigBlk')}")
+        fds = sorted(os.listdir(f"/proc/{pid}/fd"), key=int)
+        check(fds == ["0", "1", "2", "3"], f"session {pid} has descriptors {fds}")
+        for fd in ("0", "1"):
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+            check(target == os.devnull, f"session {pid} has {target} as descriptor {fd}")
+        sockets.add(os.readlink(f"/proc/{pid}/fd/3"))
+        check(os.getpgid(pid) == pid, f"session {pid} is in process group {os.getpgid(pid)}")
+        check(parent_of(pid) == server.process.pid, f"session {pid} is a child of {parent_of(pid)}")
+    check(len(sockets) == len(pids) and all(s.startswith("socket:") for s in sockets), f"the sessions hold {sockets}")
+    for tab, text in zip(tabs, ("ab", "cd")):
+        still_serving(tab, text)
+    return tabs, pids
+
+
+def run_server_started_unclean(binary, lists):
+    """A server started with signals ignored and blocked and a stray
+    descriptor open gives none of them to its sessions, whether they are
+    forked by its zygote or, once that has gone, started afresh."""
+    stray = os.open(os.devnull, os.O_RDONLY)
+
+    def unclean():
+        for number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGTSTP):
+            signal.signal(number, signal.SIG_IGN)
+        signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR2, signal.SIGALRM, signal.SIGWINCH})
+
+    server = Server(binary, lists, pass_fds=(stray,), preexec_fn=unclean)
+    os.close(stray)
+    try:
+        forked, pids = expect_clean_sessions(server, (1, 2))
+        children = children_of(server.process.pid)
+        zygotes = [child for child in children if command_of(child) == "zentrivo-zygote"]
+        check(len(zygotes) == 1 and set(pids) <= children, f"the server's children are {children}, sessions {pids}")
+        (zygote,) = zygotes
+        check(os.getpgid(zygote) == zygote, f"the zygote is in process group {os.getpgid(zygote)}")
+        check(all(command_of(pid) == command_of(server.process.pid) for pid in pids), "a session is named otherwise")
+        print("ok: sessions forked by the zygote get default signals, only their own descriptors and a process group"
+              " of their own, from a server started with signals ignored and blocked and a stray descriptor open")
+
+        # One killed session ends only its own tab.
+        os.kill(pids[0], signal.SIGKILL)
+        code, reason = forked[0].wait_for_close()
+        check((code, reason) == (1011, "The tutor stopped unexpectedly."), f"the page was told {code} {reason!r}")
+        still_serving(forked[1], "ef")
+        print("ok: a forked session killed ends its own tab alone")
+
+        os.kill(zygote, signal.SIGKILL)
+        started, _ = expect_clean_sessions(server, (3, 4))
+        check(zygote not in children_of(server.process.pid), "the killed zygote was left unreaped")
+        still_serving(forked[1], "gh")
+        print("ok: once the zygote is gone, sessions start afresh just as clean, and the others go on")
+        for tab in forked + started:
+            tab.close()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -397,6 +492,7 @@ def main():
         run_small_server(arguments.server, arguments.run_dir)
         run_one_seat_server(arguments.server, arguments.run_dir)
         run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
+        run_server_started_unclean(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1

@@ -227,16 +227,19 @@ class Tab:
 class Server:
     """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
 
-    def __init__(self, binary, lists, *arguments, descriptor_limit=None, pass_fds=()):
-        """descriptor_limit: the server's RLIMIT_NOFILE; pass_fds: descriptors it inherits."""
-        def limit():
+    def __init__(self, binary, lists, *arguments, descriptor_limit=None, preexec_fn=None, **popen_options):
+        """descriptor_limit: the server's RLIMIT_NOFILE; preexec_fn runs after it is set; the other
+        options (pass_fds, say) go to Popen."""
+        def prepare():
             if descriptor_limit:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, descriptor_limit))
+            if preexec_fn:
+                preexec_fn()
 
         self.process = subprocess.Popen(
             [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-            preexec_fn=limit, pass_fds=pass_fds)
+            preexec_fn=prepare, **popen_options)
         self.lines = []
         self.changed = threading.Condition()
         threading.Thread(target=self._collect, daemon=True).start()

@@ -1,0 +1,218 @@
+#!/usr/bin/env node
+// A key's way to its echo in the tutor's page, beside the floor of a bare
+// WebSocket echo from an empty page, in one Chromium and one run.
+//
+// Each key is timed from the page's keydown to the echoed glyph in the DOM
+// (a MutationObserver sees it arrive), and to the first task after the frame
+// that shows it (a message posted from that frame's requestAnimationFrame).
+// Keys go one at a time, each after the previous echo was painted.
+//
+// Usage: node bench/page_echo.mjs --server PATH --run-dir DIR [--keys N] [--chromium PATH]
+// Needs puppeteer-core from tests/web (npm ci there).
+
+import { spawn } from "node:child_process";
+import { createHash } from "node:crypto";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+const TIMEOUT = 30_000;
+const here = dirname(fileURLToPath(import.meta.url));
+const puppeteer = createRequire(join(here, "../tests/web/package.json"))("puppeteer-core");
+
+function Arguments() {
+  const options = { chromium: "/usr/bin/chromium", keys: 200 };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; ++i) {
+    const name = argv[i];
+    if (name === "--server") options.server = argv[++i];
+    else if (name === "--run-dir") options.runDir = argv[++i];
+    else if (name === "--chromium") options.chromium = argv[++i];
+    else if (name === "--keys") options.keys = Number(argv[++i]);
+    else throw new Error(`unknown argument ${name}`);
+  }
+  if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
+  return options;
+}
+
+function StartTutorServer(options) {
+  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "2"], {
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the tutor's server did not start")), TIMEOUT);
+    server.on("exit", (code) => reject(new Error(`the tutor's server exited with ${code}`)));
+    createInterface({ input: server.stderr }).on("line", (line) => {
+      const serving = /serving the tutor at (http:\/\/\S+)/.exec(line);
+      if (serving) {
+        clearTimeout(timer);
+        server.removeAllListeners("exit");
+        resolve({ server, url: serving[1] });
+      }
+    });
+  });
+}
+
+// The floor: an empty page whose keys go over a WebSocket to a server that
+// sends each straight back, and whose one span shows what came back.
+const EchoPage = `<!DOCTYPE html><html><body><span id="echo"> </span><script>
+const socket = new WebSocket("ws://" + location.host + "/echo");
+socket.onopen = () => { document.body.dataset.state = "open"; };
+socket.onmessage = (event) => { document.getElementById("echo").textContent = event.data; };
+document.addEventListener("keydown", (event) => socket.send(event.key === "Backspace" ? " " : event.key));
+</script></body></html>`;
+
+// Text frames of up to 125 bytes, which is all the echo page sends.
+function EchoSocket(socket) {
+  let pending = Buffer.alloc(0);
+  socket.setNoDelay(true);
+  socket.on("data", (data) => {
+    pending = Buffer.concat([pending, data]);
+    while (pending.length >= 6) {
+      const length = pending[1] & 0x7f;
+      if (pending.length < 6 + length) break;
+      const mask = pending.subarray(2, 6);
+      const payload = Buffer.from(pending.subarray(6, 6 + length));
+      for (let i = 0; i < length; ++i) payload[i] ^= mask[i % 4];
+      const opcode = pending[0] & 0x0f;
+      pending = pending.subarray(6 + length);
+      if (opcode === 0x8) return socket.end();
+      socket.write(Buffer.concat([Buffer.from([0x80 | opcode, length]), payload]));
+    }
+  });
+  socket.on("error", () => {});
+}
+
+function StartEchoServer() {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { "content-type": "text/html; charset=utf-8" });
+    response.end(EchoPage);
+  });
+  server.on("upgrade", (request, socket) => {
+    const accept = createHash("sha1")
+      .update(request.headers["sec-websocket-key"] + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11")
+      .digest("base64");
+    socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    EchoSocket(socket);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// Installs the stopwatch in the page: keydown starts it; the first change
+// under `target` after it gives the time to the DOM, and the first task
+// after that change's frame the time to the painted glyph.
+async function InstallStopwatch(page, target) {
+  await page.evaluate((selector) => {
+    window.echoTimes = [];
+    window.paintedTimes = [];
+    let start = null;
+    const after = new MessageChannel();
+    document.addEventListener("keydown", () => { start = performance.now(); }, true);
+    new MutationObserver(() => {
+      if (start === null) return;
+      const started = start;
+      start = null;  // one echo per key
+      const inDom = performance.now() - started;
+      after.port1.onmessage = () => {
+        window.paintedTimes.push(performance.now() - started);
+        window.echoTimes.push(inDom);
+      };
+      requestAnimationFrame(() => after.port2.postMessage(0));
+    }).observe(document.querySelector(selector), { childList: true, characterData: true, subtree: true });
+  }, target);
+}
+
+// Types the keys, each after the previous one's echo has been painted.
+async function TimeKeys(page, keys) {
+  for (let i = 0; i < keys.length; ++i) {
+    await page.keyboard.press(keys[i]);
+    await page.waitForFunction((n) => window.echoTimes.length >= n, { timeout: TIMEOUT, polling: "raf" }, i + 1);
+  }
+  return page.evaluate(() => ({ dom: window.echoTimes, painted: window.paintedTimes }));
+}
+
+// A letter, then Backspace: each key changes one glyph.
+const Keys = (count) => Array.from({ length: count }, (_, i) => (i % 2 === 0 ? "a" : "Backspace"));
+
+async function RowsShow(page, text) {
+  await page.waitForFunction(
+    (wanted) => [...document.querySelectorAll("#rows > div")].some((row) => row.textContent.includes(wanted)),
+    { timeout: TIMEOUT, polling: 50 },
+    text,
+  );
+}
+
+async function TutorTimes(browser, url, count) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640 });
+  await page.goto(url);
+  await RowsShow(page, "Press Return");
+  await page.keyboard.press("Enter");
+  await RowsShow(page, "M A I N    M E N U");
+  await page.keyboard.type("1");
+  await page.keyboard.press("Enter");
+  await RowsShow(page, "Please enter a verb.");
+  await InstallStopwatch(page, "#screen");
+  await TimeKeys(page, Keys(10));  // warm up
+  await page.evaluate(() => { window.echoTimes = []; window.paintedTimes = []; });
+  const times = await TimeKeys(page, Keys(count));
+  await page.close();
+  return times;
+}
+
+async function FloorTimes(browser, url, count) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640 });
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === "open", { timeout: TIMEOUT });
+  await InstallStopwatch(page, "#echo");
+  await TimeKeys(page, Keys(10));
+  await page.evaluate(() => { window.echoTimes = []; window.paintedTimes = []; });
+  const times = await TimeKeys(page, Keys(count));
+  await page.close();
+  return times;
+}
+
+function Percentile(times, fraction) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))];
+}
+
+async function Main() {
+  const options = Arguments();
+  const { server, url } = await StartTutorServer(options);
+  const echo = await StartEchoServer();
+  const profile = mkdtempSync(join(tmpdir(), "zentrivo-bench-chromium-"));
+  const flags = [
+    "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid() === 0) flags.push("--no-sandbox");
+  let browser = null;
+  try {
+    browser = await puppeteer.launch({ executablePath: options.chromium, headless: true, args: flags, userDataDir: profile });
+    const floor = await FloorTimes(browser, `http://127.0.0.1:${echo.address().port}/`, options.keys);
+    const tutor = await TutorTimes(browser, url, options.keys);
+    const line = (name, times) =>
+      `${name.padEnd(30)} p50 ${Percentile(times, 0.5).toFixed(2).padStart(6)} ms   p99 ${Percentile(times, 0.99).toFixed(2).padStart(6)} ms   (${times.length} keys)`;
+    const ratio = (name, tutorTimes, floorTimes) =>
+      `${name.padEnd(30)} p50 ${(Percentile(tutorTimes, 0.5) / Percentile(floorTimes, 0.5)).toFixed(2)}x   p99 ${(Percentile(tutorTimes, 0.99) / Percentile(floorTimes, 0.99)).toFixed(2)}x`;
+    console.log(line("bare echo, glyph in the DOM", floor.dom));
+    console.log(line("tutor, glyph in the DOM", tutor.dom));
+    console.log(ratio("ratio, in the DOM", tutor.dom, floor.dom));
+    console.log(line("bare echo, glyph painted", floor.painted));
+    console.log(line("tutor, glyph painted", tutor.painted));
+    console.log(ratio("ratio, painted", tutor.painted, floor.painted));
+  } finally {
+    if (browser) await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+    echo.close();
+    server.kill("SIGTERM");
+  }
+}
+
+await Main();
