@@ -85,52 +85,53 @@ SignInBody ParseSignInFields(std::string_view body, std::string& token) {
 
 bool ReadTeacherTokenFile(const std::string& path, std::string& token, std::string& error) {
   token.clear();
+  const std::string file = "the teacher's token file " + path;
+  const std::string cannotRead = "cannot read " + file + ": ";
+  const std::string tooLarge = file + " is larger than " + std::to_string(MaxTeacherTokenFileBytes) + " bytes";
   // O_NONBLOCK, so that a FIFO in its place cannot hang the server before
   // fstat refuses it.
-  const FileCloser file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) {
-    error = "cannot read the teacher's token file " + path + ": " + std::strerror(errno);
+  const FileCloser opened{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (opened.fd < 0) {
+    error = cannotRead + std::strerror(errno);
     return false;
   }
   struct stat status {};
-  if (fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = "the teacher's token file " + path + " is not a regular file";
+  if (fstat(opened.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = file + " is not a regular file";
     return false;
   }
   if (status.st_size > static_cast<off_t>(MaxTeacherTokenFileBytes)) {
-    error = "the teacher's token file " + path + " is larger than " + std::to_string(MaxTeacherTokenFileBytes) +
-            " bytes";
+    error = tooLarge;
     return false;
   }
   // One byte more than allowed, to see a file that grew since fstat.
   std::array<char, MaxTeacherTokenFileBytes + 1> buffer{};
   std::size_t size = 0;
   while (size < buffer.size()) {
-    const ssize_t got = read(file.fd, buffer.data() + size, buffer.size() - size);
+    const ssize_t got = read(opened.fd, buffer.data() + size, buffer.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = "cannot read the teacher's token file " + path + ": " + std::strerror(errno);
+      error = cannotRead + std::strerror(errno);
       return false;
     }
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
   if (size > MaxTeacherTokenFileBytes) {
-    error = "the teacher's token file " + path + " is larger than " + std::to_string(MaxTeacherTokenFileBytes) +
-            " bytes";
+    error = tooLarge;
     return false;
   }
   std::string_view text(buffer.data(), size);
   if (text.ends_with('\n')) text.remove_suffix(1);
   if (text.ends_with('\r')) text.remove_suffix(1);
   if (text.empty()) {
-    error = "the teacher's token file " + path + " is empty";
+    error = file + " is empty";
     return false;
   }
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      error = "the teacher's token file " + path + " holds more than one line or a control character";
+      error = file + " holds more than one line or a control character";
       return false;
     }
   }
