@@ -96,8 +96,14 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
       options.version = true;
       continue;
     }
+    if (argument == "--anonymous") {
+      options.anonymous = true;
+      continue;
+    }
     const bool takesValue = argument == "--listen" || argument == "--lists" || argument == "--max-sessions" ||
-                            argument == "--idle-minutes" || argument == "--allowed-host";
+                            argument == "--idle-minutes" || argument == "--allowed-host" ||
+                            argument == "--teacher-token-file" || argument == "--max-teachers" ||
+                            argument == "--store";
     if (!takesValue) {
       error = "unknown argument \"" + argument + "\"";
       return false;
@@ -119,6 +125,14 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
       if (good) options.allowedHosts.push_back(name);
     } else if (argument == "--max-sessions") {
       good = ParseInteger(value, 1, 10000, options.maxSessions);
+    } else if (argument == "--teacher-token-file") {
+      good = !value.empty();
+      options.teacherTokenFile = value;
+    } else if (argument == "--max-teachers") {
+      good = ParseInteger(value, 1, 64, options.maxTeachers);
+    } else if (argument == "--store") {
+      good = !value.empty();
+      options.store = value;
     } else {
       good = ParseMinutes(value, options.idleTime);
     }

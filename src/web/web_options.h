@@ -12,6 +12,7 @@ constexpr const char* DefaultListenAddress = "127.0.0.1";
 constexpr int DefaultListenPort = 8025;
 constexpr int DefaultMaxSessions = 100;
 constexpr int DefaultIdleMinutes = 30;
+constexpr int DefaultMaxTeachers = 4;
 
 struct WebOptions {
   std::string address = DefaultListenAddress;  // numeric IPv4 or IPv6
@@ -20,6 +21,12 @@ struct WebOptions {
   int maxSessions = DefaultMaxSessions;
   std::chrono::milliseconds idleTime = std::chrono::minutes(DefaultIdleMinutes);
   std::vector<std::string> allowedHosts;  // lower case, NAME or NAME:PORT
+  // The classroom: the teacher's token (empty: a random one), teacher pages
+  // at once, tabs without a name, and the class's store (empty: the default).
+  std::string teacherTokenFile;
+  int maxTeachers = DefaultMaxTeachers;
+  bool anonymous = false;
+  std::string store;
   bool help = false;
   bool version = false;
 };
