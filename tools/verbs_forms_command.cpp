@@ -20,11 +20,16 @@ namespace zentrivo {
 
 namespace {
 
-// Blanks and a carriage return around a field are never part of a verb.
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\r')) text.remove_prefix(1);
+// Blanks and a carriage return at the end of a field are never part of a verb.
+std::string_view TrimTrailingBlanks(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
   return text;
+}
+
+// Nor are those in front of a list's field.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\r')) text.remove_prefix(1);
+  return TrimTrailingBlanks(text);
 }
 
 // "Y" or "N" in either case, as the stress panel accepts them.
@@ -197,16 +202,16 @@ void ReportLine(std::size_t lineNumber, std::string_view problem) {
 // else why not.
 std::string ReadFormsLine(std::string_view line, Word& verb, Word& part) {
   const std::size_t tab = line.find('\t');
-  const std::string_view text = TrimBlanks(line.substr(0, tab));
   VerbEntry entry;
   if (tab == std::string_view::npos) {
     // A quiz-list entry: its marker is read, nothing is asked.
-    std::string problem = ReadVerbEntry(text, EntryReading::QuizListEntry, false, entry);
+    std::string problem = ReadVerbEntry(TrimBlanks(line), EntryReading::QuizListEntry, false, entry);
     if (!problem.empty()) return problem;
     FinalSyllableStressed = entry.marked || DecideMarkedFinalStress(entry.verb);
   } else {
     // A verb as a student types it, with the answer to the stress question.
-    std::string problem = ReadVerbEntry(text, EntryReading::Typed, false, entry);
+    // A leading blank is kept: item 1 splits the verb off at it.
+    std::string problem = ReadVerbEntry(TrimTrailingBlanks(line.substr(0, tab)), EntryReading::Typed, false, entry);
     if (!problem.empty()) return problem;
     bool stressed = false;
     if (!ReadStressLetter(TrimBlanks(line.substr(tab + 1)), stressed)) return "expected Y or N after the tab";
@@ -250,11 +255,10 @@ int RunFormsCommand(std::span<const std::string_view> arguments) {
       status = ExitDataError;
       continue;
     }
-    const std::string_view line = TrimBlanks(rawLine);
-    if (line.empty()) continue;
+    if (TrimBlanks(rawLine).empty()) continue;
     Word verb;
     Word part;
-    if (const std::string problem = ReadFormsLine(line, verb, part); !problem.empty()) {
+    if (const std::string problem = ReadFormsLine(TrimTrailingBlanks(rawLine), verb, part); !problem.empty()) {
       ReportLine(lineNumber, problem);
       status = ExitDataError;
       continue;

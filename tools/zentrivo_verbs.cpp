@@ -55,8 +55,9 @@ constexpr std::array Subcommands = {
                "      --separable PART                    used as given, e.g. up\n"
                "      --stressed | --unstressed           the last syllable, when the\n"
                "                                          rules cannot tell\n"
-               "      VERB is read as forms reads it; a part after its first blank is\n"
-               "      the separable part (\"give up\"). \"be\" has no passive voice.\n"},
+               "      VERB is read as forms reads a line with a tab, as a student\n"
+               "      types it; a part after its first blank is the separable part\n"
+               "      (\"give up\"). \"be\" has no passive voice.\n"},
     Subcommand{"chart", &RunChartCommand,
                "  zentrivo-verbs chart [--sverbs FILE] [--separable PART] VERB\n"
                "      The conjugation chart: every cell on a line, labelled by aspect,\n"

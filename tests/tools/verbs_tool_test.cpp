@@ -261,6 +261,9 @@ TEST_F(VerbsToolTest, FormsGivesWhatMenuItemOneShowsOrRefusesTheLine) {
       {"a.", "fewer than two letters"},
       {"x\tY", "fewer than two letters"},
       {"12 up", "no letters"},
+      // Item 1 splits at the first blank, even a leading one: no verb before it.
+      {" go\tN", "no letters"},
+      {"  give up\tY", "no letters"},
       {"look forward to it", "longer than 15 characters"},
       {"internationalise", "longer than 15 characters"},
       {"walk*", "misplaced '*'"},
