@@ -190,17 +190,19 @@ async function RowsShow(page, text) {
   );
 }
 
-async function TutorTimes(browser, url, count) {
+// Into item 1 and its verb question, waiting with `shows` for each screen,
+// then the keys timed on the element that holds the screen.
+async function ItemOneTimes(browser, url, count, shows, screen) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
   await page.goto(url);
-  await RowsShow(page, "Press Return");
+  await shows(page, "Press Return");
   await page.keyboard.press("Enter");
-  await RowsShow(page, "M A I N    M E N U");
+  await shows(page, "M A I N    M E N U");
   await page.keyboard.type("1");
   await page.keyboard.press("Enter");
-  await RowsShow(page, "Please enter a verb.");
-  await InstallStopwatch(page, "#screen");
+  await shows(page, "Please enter a verb.");
+  await InstallStopwatch(page, screen);
   await TimeKeys(page, Keys(10));  // warm up
   await page.evaluate(() => { window.echoTimes = []; window.paintedTimes = []; });
   const times = await TimeKeys(page, Keys(count));
@@ -208,28 +210,13 @@ async function TutorTimes(browser, url, count) {
   return times;
 }
 
+const TutorTimes = (browser, url, count) => ItemOneTimes(browser, url, count, RowsShow, "#screen");
+
+// The bridge's terminal is #vt100; its text is the page's text.
 async function TextShows(page, text) {
   await page.waitForFunction((wanted) => document.body.innerText.includes(wanted), { timeout: TIMEOUT, polling: 50 }, text);
 }
-
-// The same way into item 1, on the bridge's terminal (#vt100).
-async function BridgeTimes(browser, url, count) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 640 });
-  await page.goto(url);
-  await TextShows(page, "Press Return");
-  await page.keyboard.press("Enter");
-  await TextShows(page, "M A I N    M E N U");
-  await page.keyboard.type("1");
-  await page.keyboard.press("Enter");
-  await TextShows(page, "Please enter a verb.");
-  await InstallStopwatch(page, "#vt100");
-  await TimeKeys(page, Keys(10));
-  await page.evaluate(() => { window.echoTimes = []; window.paintedTimes = []; });
-  const times = await TimeKeys(page, Keys(count));
-  await page.close();
-  return times;
-}
+const BridgeTimes = (browser, url, count) => ItemOneTimes(browser, url, count, TextShows, "#vt100");
 
 async function FloorTimes(browser, url, count) {
   const page = await browser.newPage();
