@@ -7,22 +7,33 @@
 // that shows it (a message posted from that frame's requestAnimationFrame).
 // Keys go one at a time, each after the previous echo was painted.
 //
+// With --bridge, the same keys are timed in the same tutor served through
+// shellinaboxd, a generic terminal-to-web bridge (its page talks to it by
+// XMLHttpRequest, not by WebSocket), started by the script on a free port.
+//
 // Usage: node bench/page_echo.mjs --server PATH --run-dir DIR [--keys N] [--chromium PATH]
-// Needs puppeteer-core from tests/web (npm ci there).
+//          [--modules DIR] [--bridge SHELLINABOXD --tutor PATH]
+// Needs puppeteer-core: from DIR/node_modules (the browser test's driver,
+// build/tests/web/browser-driver), else from tests/web (npm ci there).
 
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
+import { createServer as createNetServer } from "node:net";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
 const TIMEOUT = 30_000;
 const here = dirname(fileURLToPath(import.meta.url));
-const puppeteer = createRequire(join(here, "../tests/web/package.json"))("puppeteer-core");
+
+function LoadPuppeteer(modules) {
+  const from = modules && existsSync(join(modules, "node_modules", "puppeteer-core")) ? modules : join(here, "../tests/web");
+  return createRequire(join(resolve(from), "package.json"))("puppeteer-core");
+}
 
 function Arguments() {
   const options = { chromium: "/usr/bin/chromium", keys: 200 };
@@ -33,9 +44,13 @@ function Arguments() {
     else if (name === "--run-dir") options.runDir = argv[++i];
     else if (name === "--chromium") options.chromium = argv[++i];
     else if (name === "--keys") options.keys = Number(argv[++i]);
+    else if (name === "--modules") options.modules = argv[++i];
+    else if (name === "--bridge") options.bridge = argv[++i];
+    else if (name === "--tutor") options.tutor = argv[++i];
     else throw new Error(`unknown argument ${name}`);
   }
   if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
+  if (options.bridge && !options.tutor) throw new Error("--bridge needs --tutor");
   return options;
 }
 
@@ -55,6 +70,35 @@ function StartTutorServer(options) {
       }
     });
   });
+}
+
+function FreePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createNetServer().once("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// shellinaboxd serving the tutor alone, as this user, on 127.0.0.1 only.
+async function StartBridge(options) {
+  const port = await FreePort();
+  const user = spawnSync("id", ["-un"], { encoding: "utf8" }).stdout.trim();
+  const group = spawnSync("id", ["-gn"], { encoding: "utf8" }).stdout.trim();
+  const bridge = spawn(options.bridge, ["--disable-ssl", "--disable-ssl-menu", "--localhost-only", "--quiet",
+    "--port", String(port), "--service", `/:${user}:${group}:${resolve(options.runDir)}:${resolve(options.tutor)}`],
+  { stdio: "ignore" });
+  const exited = new Promise((_, reject) => bridge.on("exit", (code) => reject(new Error(`the bridge exited with ${code}`))));
+  exited.catch(() => {});
+  for (let tries = 0; tries < 100; ++tries) {
+    const up = await Promise.race([fetch(`http://127.0.0.1:${port}/`).then(() => true, () => false), exited]);
+    if (up) return { bridge, url: `http://127.0.0.1:${port}/` };
+    await new Promise((wait) => setTimeout(wait, 50));
+  }
+  bridge.kill("SIGTERM");
+  throw new Error("the bridge did not start");
 }
 
 // The floor: an empty page whose keys go over a WebSocket to a server that
@@ -146,23 +190,33 @@ async function RowsShow(page, text) {
   );
 }
 
-async function TutorTimes(browser, url, count) {
+// Into item 1 and its verb question, waiting with `shows` for each screen,
+// then the keys timed on the element that holds the screen.
+async function ItemOneTimes(browser, url, count, shows, screen) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
   await page.goto(url);
-  await RowsShow(page, "Press Return");
+  await shows(page, "Press Return");
   await page.keyboard.press("Enter");
-  await RowsShow(page, "M A I N    M E N U");
+  await shows(page, "M A I N    M E N U");
   await page.keyboard.type("1");
   await page.keyboard.press("Enter");
-  await RowsShow(page, "Please enter a verb.");
-  await InstallStopwatch(page, "#screen");
+  await shows(page, "Please enter a verb.");
+  await InstallStopwatch(page, screen);
   await TimeKeys(page, Keys(10));  // warm up
   await page.evaluate(() => { window.echoTimes = []; window.paintedTimes = []; });
   const times = await TimeKeys(page, Keys(count));
   await page.close();
   return times;
 }
+
+const TutorTimes = (browser, url, count) => ItemOneTimes(browser, url, count, RowsShow, "#screen");
+
+// The bridge's terminal is #vt100; its text is the page's text.
+async function TextShows(page, text) {
+  await page.waitForFunction((wanted) => document.body.innerText.includes(wanted), { timeout: TIMEOUT, polling: 50 }, text);
+}
+const BridgeTimes = (browser, url, count) => ItemOneTimes(browser, url, count, TextShows, "#vt100");
 
 async function FloorTimes(browser, url, count) {
   const page = await browser.newPage();
@@ -184,7 +238,9 @@ function Percentile(times, fraction) {
 
 async function Main() {
   const options = Arguments();
+  const puppeteer = LoadPuppeteer(options.modules);
   const { server, url } = await StartTutorServer(options);
+  const bridged = options.bridge ? await StartBridge(options) : null;
   const echo = await StartEchoServer();
   const profile = mkdtempSync(join(tmpdir(), "zentrivo-bench-chromium-"));
   const flags = [
@@ -207,11 +263,19 @@ async function Main() {
     console.log(line("bare echo, glyph painted", floor.painted));
     console.log(line("tutor, glyph painted", tutor.painted));
     console.log(ratio("ratio, painted", tutor.painted, floor.painted));
+    if (bridged) {
+      const bridge = await BridgeTimes(browser, bridged.url, options.keys);
+      console.log(line("bridge, glyph in the DOM", bridge.dom));
+      console.log(line("bridge, glyph painted", bridge.painted));
+      console.log(ratio("ratio to the bridge, in the DOM", tutor.dom, bridge.dom));
+      console.log(ratio("ratio to the bridge, painted", tutor.painted, bridge.painted));
+    }
   } finally {
     if (browser) await browser.close();
     rmSync(profile, { recursive: true, force: true });
     echo.close();
     server.kill("SIGTERM");
+    if (bridged) bridged.bridge.kill("SIGTERM");
   }
 }
 

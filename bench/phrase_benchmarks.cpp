@@ -1,12 +1,15 @@
 // DerivePForms and BuildVerbPhrase over about 2,000 verbs: the strong verbs of
 // the list, the same behind separable prefixes, and made-up weak verbs with
 // every ending the rules tell apart.
-//   phrase_benchmarks [--sverbs=FILE] [benchmark options]
+//   phrase_benchmarks [--sverbs=FILE] [--write-verbs=FILE] [benchmark options]
+// --write-verbs writes the verbs, one a line, so that peer libraries can be
+// timed over the same list.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -154,12 +157,15 @@ BENCHMARK(BM_BuildVerbPhrase);
 
 int main(int argc, char** argv) {
   std::string strongList = ZENTRIVO_DEFAULT_SVERBS;
+  std::string verbsOut;
   if (const char* fromEnvironment = std::getenv("ZENTRIVO_SVERBS")) strongList = fromEnvironment;
   // Our own option is taken out before the benchmark library reads the rest.
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--sverbs=", 9) == 0) {
       strongList = argv[i] + 9;
+    } else if (std::strncmp(argv[i], "--write-verbs=", 14) == 0) {
+      verbsOut = argv[i] + 14;
     } else {
       argv[kept++] = argv[i];
     }
@@ -177,6 +183,14 @@ int main(int argc, char** argv) {
   }
   MakeVerbs();
   SplitByLookup();
+  if (!verbsOut.empty()) {
+    std::ofstream out(verbsOut);
+    for (const BenchVerb& verb : benchVerbs) out << verb.stem.str() << '\n';
+    if (!out.flush()) {
+      std::cerr << "phrase_benchmarks: cannot write " << verbsOut << '\n';
+      return 1;
+    }
+  }
   std::cout << "Strong verb list " << strongList << ": " << StrongVerbTree.Size()
             << " verbs; benchmark verbs: " << benchVerbs.size() << " (" << strongVerbs.size()
             << " found in it, " << weakVerbs.size() << " not)\n";
