@@ -10,14 +10,26 @@ namespace zentrivo {
 
 namespace {
 
-class StoredProgress final : public TutorProgress {
+// The store is opened when the run first records or asks what is due, not
+// at start-up: a run that only looks at the menu costs nothing of it, and
+// the first screen comes as fast, and as small, as without a store.
+class StoredProgress final : public TutorProgress, ProgressRecorder, ReviewSource {
  public:
-  explicit StoredProgress(std::string line) : line_(std::move(line)) {}
-  StoredProgress(std::unique_ptr<SqliteProgressStore> store, ProgressClock clock)
-      : store_(std::move(store)), recorder_(std::make_unique<StoreRecorder>(*store_, std::move(clock))) {}
+  explicit StoredProgress(std::string line) : line_(std::move(line)), opened_(true) {}
+  StoredProgress(std::string path, ProgressClock clock) : path_(std::move(path)), clock_(std::move(clock)) {}
 
-  ProgressRecorder& Recorder() override { return recorder_ ? *recorder_ : NoRecording(); }
-  ReviewSource* Review() override { return recorder_.get(); }
+  ProgressRecorder& Recorder() override { return opened_ && !recorder_ ? NoRecording() : *this; }
+  ReviewSource* Review() override { return opened_ && !recorder_ ? nullptr : this; }
+
+  void RecordAsking(const Asking& asking) override {
+    if (Open()) recorder_->RecordAsking(asking);
+  }
+  void RecordLookedAt(const LookedAt& lookedAt) override {
+    if (Open()) recorder_->RecordLookedAt(lookedAt);
+  }
+  std::vector<std::string> TakeDueVerbs(QuizKind kind, std::size_t limit) override {
+    return Open() ? recorder_->TakeDueVerbs(kind, limit) : std::vector<std::string>{};
+  }
 
   std::string Finish() override {
     if (store_) {
@@ -27,13 +39,32 @@ class StoredProgress final : public TutorProgress {
     }
     recorder_.reset();
     store_.reset();
+    opened_ = true;
     return line_;
   }
 
  private:
+  // True when the store records; a store that cannot is tried once a run.
+  bool Open() {
+    if (!opened_) {
+      opened_ = true;
+      auto store = SqliteProgressStore::OpenForRecording(path_, clock_);
+      if (store->CanRecord()) {
+        store_ = std::move(store);
+        recorder_ = std::make_unique<StoreRecorder>(*store_, clock_);
+      } else {
+        line_ = store->Notice();
+      }
+    }
+    return recorder_ != nullptr;
+  }
+
+  std::string path_;
+  ProgressClock clock_;
   std::unique_ptr<SqliteProgressStore> store_;
   std::unique_ptr<StoreRecorder> recorder_;
   std::string line_;
+  bool opened_ = false;
 };
 
 }  // namespace
@@ -51,9 +82,7 @@ std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock clock) {
     case ProgressLocation::Kind::File:
       break;
   }
-  auto store = SqliteProgressStore::OpenForRecording(location.path, clock);
-  if (!store->CanRecord()) return std::make_unique<StoredProgress>(store->Notice());
-  return std::make_unique<StoredProgress>(std::move(store), std::move(clock));
+  return std::make_unique<StoredProgress>(location.path, std::move(clock));
 }
 
 }  // namespace zentrivo

@@ -1,8 +1,8 @@
 #pragma once
 
 // The student's progress for one run of the tutor: the store the
-// environment names, opened before the run and closed after it, and the one
-// line the tutor owes the student about it once the terminal is back.
+// environment names, opened when first used and closed after the run, and
+// the one line the tutor owes the student about it once the terminal is back.
 
 #include <memory>
 #include <string>
@@ -26,8 +26,8 @@ class TutorProgress {
 // False in a build without the progress store (no SQLite).
 bool ProgressStoreBuilt();
 
-// The file ZENTRIVO_PROGRESS, XDG_DATA_HOME or HOME gives, opened for
-// recording; never fails.
+// The file ZENTRIVO_PROGRESS, XDG_DATA_HOME or HOME gives, to be opened for
+// recording at the first record or review; never fails.
 std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock clock);
 
 }  // namespace zentrivo
