@@ -12,7 +12,7 @@ namespace zentrivo {
 
 const char* const WebUsage =
     "Usage: zentrivo-web [--listen ADDRESS:PORT] [--allowed-host NAME]... [--lists FOLDER]\n"
-    "                    [--max-sessions N] [--idle-minutes N]\n"
+    "                    [--max-sessions N] [--idle-minutes N] [--store PATH] [--anonymous]\n"
     "\n"
     "Serves the ZENTRIVO tutor to web browsers: every browser tab that opens\n"
     "http://ADDRESS:PORT/ gets a tutor of its own, in a process of its own.\n"
@@ -25,6 +25,13 @@ const char* const WebUsage =
     "  --lists FOLDER         the folder with sverbs.dat and averbs.dat (default: the current one)\n"
     "  --max-sessions N       tutors at once (default 100); further tabs are told all seats are taken\n"
     "  --idle-minutes N       end a session after N minutes without a key (default 30; fractions allowed)\n"
+    "  --store PATH           the class's progress store, a SQLite file, where each named tab's\n"
+    "                         askings go under its name (default: classroom.sqlite in\n"
+    "                         $XDG_DATA_HOME/zentrivo, or ~/.local/share/zentrivo)\n"
+    "  --anonymous            also let a tab start without a name; such a tab records nothing\n"
+    "  --teacher-token-file FILE, --max-teachers N\n"
+    "                         accepted and checked, but not used yet: there is no teacher's\n"
+    "                         sign-in or page in this version\n"
     "  --help                 this text\n"
     "  --version              the version\n"
     "\n"
@@ -34,6 +41,9 @@ const char* const WebUsage =
     "page of another site can reach a session. When the students reach the server\n"
     "by a name, name it: zentrivo-web --listen 0.0.0.0:8025 --allowed-host lab-pc\n"
     "--allowed-host lab-pc.school.example for http://lab-pc:8025/ and its long form.\n"
+    "\n"
+    "Each tab asks for the student's name before the tutor starts. A name labels\n"
+    "the student's work in the store; it is not a secret and protects nothing.\n"
     "\n"
     "One line per session start and end goes to standard error. Ctrl-C or SIGTERM\n"
     "ends every session and the server.\n";

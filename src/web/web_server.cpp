@@ -29,6 +29,7 @@
 #include "web/pending_connections.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
+#include "web/student_name.h"
 #include "web/web_page.h"
 
 namespace zentrivo {
@@ -62,6 +63,9 @@ constexpr std::size_t MaxQueuedScreens = 512;
 // accept succeeds.
 constexpr auto FirstAcceptPause = std::chrono::milliseconds(10);
 constexpr auto LongestAcceptPause = std::chrono::milliseconds(500);
+
+// The close code of a name refused: the page asks for it again, with the reason.
+constexpr auto NameRefused = static_cast<websocket::close_code>(4001);
 
 constexpr const char* PageSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
@@ -168,6 +172,8 @@ class Session : public std::enable_shared_from_this<Session> {
   PendingSlot slot_;  // until Running
   int id_ = 0;  // from Running on
   std::string peer_;
+  std::string target_;   // the upgrade's, with the student's name
+  std::string student_;  // from Running on; empty for a tab without a name
   websocket::stream<NamedCloseStream> page_;
   // Open until the process hangs up; the exit watch until its exit is reaped.
   SeqPacket::socket process_;
@@ -396,6 +402,7 @@ Session::Session(Server& server, tcp::socket socket)
 
 void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_ = std::move(slot);
+  target_ = std::string(request.target());
   slot_.Rebind([weak = weak_from_this()] {
     if (const auto self = weak.lock()) self->OnEvicted();
   });
@@ -426,6 +433,14 @@ void Session::OnAccepted(beast::error_code error) {
     Finish(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
+  std::string typed;
+  if (QueryName(target_, typed) || !server_.Settings().anonymous) {
+    const std::string_view refusal = CheckStudentName(typed, student_);
+    if (!refusal.empty()) {
+      Finish(NameRefused, std::string(refusal));
+      return;
+    }
+  }
   SpawnedProcess process;
   std::string problem;
   if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
@@ -451,8 +466,13 @@ void Session::Run(const SpawnedProcess& process) {
   exitWatch_.assign(process.exitWatch);
   started_ = Clock::now();
   id_ = server_.Register(shared_from_this());
-  Log("session " + std::to_string(id_) + " started for " + peer_ + " (process " + std::to_string(pid_) + ", " +
-      std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
+  // The tutor's first packet, before any key: where it records, and for whom.
+  beast::error_code error;
+  process_.send(net::buffer(EncodeStartPacket({server_.Settings().storePath, student_})), 0, error);
+  // The one line that names the student.
+  Log("session " + std::to_string(id_) + " started for " + peer_ +
+      (student_.empty() ? " without a name" : " as \"" + student_ + "\"") + " (process " + std::to_string(pid_) +
+      ", " + std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
       " seats taken)");
   WatchExit();
   ReadProcess();

@@ -1,7 +1,7 @@
 #pragma once
 
 // The classroom server: the tutor's page at "/", one tutor process per
-// WebSocket at "/session", and nothing else.
+// WebSocket at "/session?name=NAME", and nothing else.
 
 #include <chrono>
 #include <string>
@@ -17,6 +17,8 @@ struct WebServerSettings {
   std::chrono::milliseconds idleTime{0};
   std::string executable;  // this program, started in session mode per tab
   std::vector<std::string> allowedHosts;  // names a Host may give besides this machine's own
+  std::string storePath;  // absolute: the class's store, where named sessions record
+  bool anonymous = false;  // a tab may go without a name, and records nothing
 };
 
 // The argument that starts this program as a session process; the server's

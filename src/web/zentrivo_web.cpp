@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "progress/sqlite/progress_location.h"
 #include "web/session_backend.h"
 #include "web/session_spawn.h"
 #include "web/web_options.h"
@@ -82,6 +83,23 @@ int main(int argc, char* argv[]) {
   settings.maxSessions = options.maxSessions;
   settings.idleTime = options.idleTime;
   settings.allowedHosts = options.allowedHosts;
+  settings.anonymous = options.anonymous;
+  // Absolute, since each session works in the lists folder.
+  settings.storePath = options.store.empty()
+                           ? zentrivo::DataHomeFile(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "classroom.sqlite")
+                           : options.store;
+  if (settings.storePath.empty()) {
+    std::fputs("zentrivo-web: neither XDG_DATA_HOME nor HOME is set: name the class's store with --store PATH\n", stderr);
+    return 2;
+  }
+  if (settings.storePath.front() != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) {
+      std::fputs("zentrivo-web: cannot tell the current folder; give --store an absolute path\n", stderr);
+      return 1;
+    }
+    settings.storePath = std::string(here) + "/" + settings.storePath;
+  }
   settings.executable = ThisExecutable();
   if (settings.executable.empty()) {
     std::fputs("zentrivo-web: cannot find its own executable\n", stderr);
