@@ -67,6 +67,7 @@ Route RouteFor(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
   if (path == "/") return Route::TutorPage;
   if (path == "/session") return Route::Session;
+  if (path == "/teacher" || path.starts_with("/teacher/")) return Route::Teacher;
   return Route::Unknown;
 }
 

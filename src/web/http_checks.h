@@ -9,8 +9,9 @@
 
 namespace zentrivo {
 
-// The only two things the server serves; everything else is Unknown (404).
-enum class Route { TutorPage, Session, Unknown };
+// What the server serves: the page, the sessions and the teacher's paths
+// (/teacher and below); everything else is Unknown (404).
+enum class Route { TutorPage, Session, Teacher, Unknown };
 // By the path of a request target; a query after '?' is ignored.
 Route RouteFor(std::string_view target);
 

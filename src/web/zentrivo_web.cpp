@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "progress/sqlite/progress_location.h"
 #include "web/session_backend.h"
 #include "web/session_spawn.h"
+#include "web/teacher_signin.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -108,6 +110,19 @@ int main(int argc, char* argv[]) {
   // Before the server has a thread, a socket or a session of its own.
   if (!zentrivo::StartSessionZygote(settings, error)) {
     std::fprintf(stderr, "zentrivo-web: warning: %s; each session starts this program again\n", error.c_str());
+  }
+  // Only now, so that no session process, forked from the zygote, holds it.
+  settings.teacherTokenFile = options.teacherTokenFile;
+  if (!options.teacherTokenFile.empty()) {
+    if (!zentrivo::ReadTeacherTokenFile(options.teacherTokenFile, settings.teacherToken, error)) {
+      std::fprintf(stderr, "zentrivo-web: %s\n", error.c_str());
+      return 2;
+    }
+  } else if (auto token = zentrivo::MakeRandomSecret()) {
+    settings.teacherToken = std::move(*token);
+  } else {
+    std::fputs("zentrivo-web: the kernel gives no random bytes for the teacher's token\n", stderr);
+    return 1;
   }
   return zentrivo::RunWebServer(settings);
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""zentrivo-web with students by name, on loopback only.
+"""zentrivo-web with students by name and the teacher's sign-in, on loopback only.
 
 A named tab records its askings in the class's store under its name, and
 no other; a name the server does not take gets its reason and no tutor; a
 tab without a name starts only with --anonymous, and then records nothing.
+The teacher's paths answer 403 without the cookie a right token gives;
+wrong tokens are slowed; the token is in one line of the server's output.
 
 Usage: web_classroom_test.py --server PATH --run-dir DIR
 Exit status 0 when every check passes, 1 otherwise.
@@ -14,10 +16,12 @@ import os
 import shutil
 import sqlite3
 import sys
+import re
 import tempfile
+import time
 import traceback
 
-from web_harness import MENU_TITLE, Closed, Server, Tab
+from web_harness import MENU_TITLE, Closed, Server, Tab, http_request
 
 NAME_REFUSED = 4001
 
@@ -130,6 +134,87 @@ def anonymous_tabs_record_nothing(binary, lists, store):
     print("ok: with --anonymous a tab without a name gets the tutor and records nothing")
 
 
+def teacher_request(server, method, path, cookie=None, body=None):
+    request = f"{method} {path} HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nConnection: close\r\n"
+    if cookie:
+        request += f"Cookie: {cookie}\r\n"
+    if body is not None:
+        request += f"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: {len(body)}\r\n"
+    return http_request(server.port, (request + "\r\n" + (body or "")).encode())
+
+
+def sign_in(server, token):
+    status, headers, body = teacher_request(server, "POST", "/teacher/signin", body=f"token={token}")
+    cookie = headers.get("set-cookie", "")
+    return status, cookie.split(";")[0], cookie, body
+
+
+def expect_forbidden(server, cookie, what):
+    for path in ("/teacher/progress.csv", "/teacher", "/teacher/anything"):
+        status, _, body = teacher_request(server, "GET", path, cookie=cookie)
+        check(" 403 " in status and b"Ana" not in body and b"stopp" not in body, f"{what}: {path} answered {status} {body!r}")
+
+
+def the_teacher_signs_in(binary, lists, store, scratch):
+    token = "class-7b-" + os.urandom(12).hex()
+    token_file = os.path.join(scratch, "token")
+    with open(token_file, "w") as out:
+        out.write(token + "\n")
+    server = Server(binary, lists, "--store", store, "--teacher-token-file", token_file, anonymous=False)
+    try:
+        expect_forbidden(server, None, "no cookie")
+        expect_forbidden(server, "zentrivo_teacher=" + "0" * 32, "a forged cookie")
+        took = []
+        for wrong in ("not-the-token", token[:-1], token + "x"):
+            start = time.monotonic()
+            status, cookie, _, body = sign_in(server, wrong)
+            took.append(time.monotonic() - start)
+            check(" 403 " in status and not cookie, f"a wrong token was answered {status} {cookie!r} {body!r}")
+        check(took[1] >= 0.8 and took[2] >= 0.8, f"wrong tokens were answered after {took} s")
+        status, cookie, whole, _ = sign_in(server, token)
+        check(" 200 " in status and cookie.startswith("zentrivo_teacher="), f"the right token got {status} {whole!r}")
+        for attribute in ("HttpOnly", "SameSite=Strict", "Path=/teacher"):
+            check(attribute in whole, f"the cookie {whole!r} lacks {attribute}")
+        status, headers, body = teacher_request(server, "GET", "/teacher/progress.csv", cookie=cookie)
+        lines = body.decode().split("\r\n")
+        check(" 200 " in status and headers.get("content-type", "").startswith("text/csv"), f"the CSV: {status} {headers}")
+        check(lines[0] == "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown",
+              f"the CSV's header is {lines[0]!r}")
+        rows = [line for line in lines[1:] if line]
+        check(len(rows) == 24 and all(row.startswith("Ana,") for row in rows), f"the CSV's rows are {rows}")
+        check(sum(",P3,stopping,stoping,0," in row for row in rows) == 1, "the CSV does not hold the one miss")
+        check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
+    finally:
+        server.stop()
+    # A restart forgets every session.
+    server = Server(binary, lists, "--store", store, "--teacher-token-file", token_file, anonymous=False)
+    try:
+        expect_forbidden(server, cookie, "a cookie from before the restart")
+    finally:
+        server.stop()
+    print(f"ok: the teacher's paths answer 403 without a cookie, with a forged one and with one from before a "
+          f"restart; wrong tokens were answered after {took[1]:.1f} and {took[2]:.1f} s; the right one gives "
+          "the cookie and the CSV of Ana's rows")
+
+
+def a_random_token_is_shown_once(binary, lists, store):
+    server = Server(binary, lists, "--store", store, anonymous=False)
+    try:
+        line = server.wait_for_log(r"teachers sign in at http://127\.0\.0\.1:\d+/teacher/signin with the token ")
+        token = line.rsplit(" ", 1)[1]
+        check(re.fullmatch(r"[0-9a-f]{32}", token), f"the sign-in line is {line!r}")
+        status, cookie, _, _ = sign_in(server, token)
+        check(" 200 " in status and cookie, f"the printed token was answered {status}")
+        sign_in(server, "wrong")
+        status, _, body = teacher_request(server, "GET", "/teacher/progress.csv", cookie=cookie)
+        check(" 200 " in status and token.encode() not in body, "the CSV after a sign-in")
+    finally:
+        server.stop()
+    holding = [line for line in server.lines if token in line]
+    check(holding == [line], f"the token is in these lines of the server's output: {holding}")
+    print("ok: a random token is in exactly one line of the server's output, and signs in")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -146,6 +231,8 @@ def main():
         finally:
             server.stop()
         anonymous_tabs_record_nothing(arguments.server, scratch, os.path.join(scratch, "anonymous.sqlite"))
+        the_teacher_signs_in(arguments.server, scratch, store, scratch)
+        a_random_token_is_shown_once(arguments.server, scratch, store)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1

@@ -15,7 +15,7 @@
 namespace zentrivo {
 namespace {
 
-TEST(RouteTest, OnlyThePageAndTheSessionExist) {
+TEST(RouteTest, OnlyThePageTheSessionAndTheTeachersPathsExist) {
   struct Case {
     const char* target;
     Route route;
@@ -28,6 +28,9 @@ TEST(RouteTest, OnlyThePageAndTheSessionExist) {
       {"//", Route::Unknown},          {"/session/", Route::Unknown},
       {"/Session", Route::Unknown},     {"http://host/", Route::Unknown},
       {"/%2e%2e/etc/passwd", Route::Unknown},
+      {"/teacher", Route::Teacher},     {"/teacher/signin", Route::Teacher},
+      {"/teacher/progress.csv?x", Route::Teacher}, {"/teacherx", Route::Unknown},
+      {"/Teacher/signin", Route::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(RouteFor(c.target), c.route) << c.target;
 }
