@@ -47,8 +47,9 @@ const char* const WebUsage =
     "Each tab asks for the student's name before the tutor starts. A name labels\n"
     "the student's work in the store; it is not a secret and protects nothing.\n"
     "The teacher signs in at /teacher/signin with the token (the address is in a\n"
-    "line on standard error) and downloads /teacher/progress.csv, every student's\n"
-    "askings; every other /teacher path answers 403 without the sign-in's cookie.\n"
+    "line on standard error), then reads the class at /teacher and downloads\n"
+    "/teacher/progress.csv, every asking; without the sign-in's cookie every\n"
+    "/teacher path answers 403.\n"
     "\n"
     "One line per session start and end goes to standard error. Ctrl-C or SIGTERM\n"
     "ends every session and the server.\n";

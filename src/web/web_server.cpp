@@ -87,7 +87,8 @@ constexpr const char* TeacherSignInPage =
 constexpr const char* TeacherSignedInPage =
     "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>ZENTRIVO: signed in</title>"
     "<style>body{background:#0000aa;color:#ffff55;font:20px monospace;margin:3em}a{color:#fff}</style>"
-    "</head><body><p>Signed in.</p><p><a href=\"/teacher/progress.csv\">The class's progress (CSV)</a></p>"
+    "</head><body><p>Signed in.</p><p><a href=\"/teacher\">The class</a> - "
+    "<a href=\"/teacher/progress.csv\">every asking (CSV)</a></p>"
     "</body></html>\n";
 
 void Log(const std::string& line) { std::fprintf(stderr, "zentrivo-web: %s\n", line.c_str()); }
@@ -440,19 +441,20 @@ void HttpConnection::ServeTeacher() {
     Reply(http::status::forbidden, "Forbidden: sign in at /teacher/signin first.\n", "text/plain; charset=utf-8");
     return;
   }
-  if (path == "/teacher/progress.csv" && get) {
-    std::string csv;
+  const bool csv = path == "/teacher/progress.csv";
+  if ((csv || path == "/teacher") && get) {
+    std::vector<StoredAsking> rows;
     std::string error;
-    if (!ClassProgressCsv(server_.Settings().storePath, csv, error)) {
+    if (!ReadClassAskings(server_.Settings().storePath, rows, error)) {
       Log("the class's store cannot be read: " + error);
       Reply(http::status::internal_server_error, "The class's store cannot be read.\n", "text/plain; charset=utf-8");
       return;
     }
-    Reply(http::status::ok, std::move(csv), "text/csv; charset=utf-8");
-    return;
-  }
-  if (path == "/teacher" && get) {
-    Reply(http::status::ok, TeacherSignedInPage, "text/html; charset=utf-8", TeacherSecurityPolicy);
+    if (csv) {
+      Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
+    } else {
+      Reply(http::status::ok, ClassTablePage(rows), "text/html; charset=utf-8", TeacherSecurityPolicy);
+    }
     return;
   }
   Reply(http::status::not_found, "Not found\n", "text/plain; charset=utf-8");

@@ -183,6 +183,9 @@ def the_teacher_signs_in(binary, lists, store, scratch):
         rows = [line for line in lines[1:] if line]
         check(len(rows) == 24 and all(row.startswith("Ana,") for row in rows), f"the CSV's rows are {rows}")
         check(sum(",P3,stopping,stoping,0," in row for row in rows) == 1, "the CSV does not hold the one miss")
+        status, headers, body = teacher_request(server, "GET", "/teacher", cookie=cookie)
+        check(" 200 " in status and '<tr><td>Ana</td><td class="n">24</td><td class="n">23</td><td class="n">96%</td>'
+              in body.decode(), f"the class table: {status} {body!r}")
         check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
     finally:
         server.stop()
@@ -194,7 +197,7 @@ def the_teacher_signs_in(binary, lists, store, scratch):
         server.stop()
     print(f"ok: the teacher's paths answer 403 without a cookie, with a forged one and with one from before a "
           f"restart; wrong tokens were answered after {took[1]:.1f} and {took[2]:.1f} s; the right one gives "
-          "the cookie and the CSV of Ana's rows")
+          "the cookie, the class table and the CSV of Ana's rows")
 
 
 def a_random_token_is_shown_once(binary, lists, store):
