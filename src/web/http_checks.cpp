@@ -67,7 +67,37 @@ Route RouteFor(std::string_view target) {
   const std::string_view path = target.substr(0, target.find('?'));
   if (path == "/") return Route::TutorPage;
   if (path == "/session") return Route::Session;
+  if (path == "/teacher" || path.starts_with("/teacher/")) return Route::Teacher;
   return Route::Unknown;
+}
+
+bool QueryName(std::string_view target, std::string& typed) {
+  typed.clear();
+  const std::size_t question = target.find('?');
+  if (question == std::string_view::npos) return false;
+  std::string_view query = target.substr(question + 1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view field = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    if (!field.starts_with("name=")) continue;
+    const std::string_view value = field.substr(5);
+    for (std::size_t at = 0; at < value.size(); ++at) {
+      if (value[at] == '+') {
+        typed.push_back(' ');
+      } else if (value[at] == '%' && at + 2 < value.size() && std::isxdigit(static_cast<unsigned char>(value[at + 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(value[at + 2]))) {
+        unsigned byte = 0;
+        std::from_chars(value.data() + at + 1, value.data() + at + 3, byte, 16);
+        typed.push_back(static_cast<char>(byte));
+        at += 2;
+      } else {
+        typed.push_back(value[at]);
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 bool HostAllowed(const AllowedHosts& allowed, std::string_view host) {

@@ -9,10 +9,16 @@
 
 namespace zentrivo {
 
-// The only two things the server serves; everything else is Unknown (404).
-enum class Route { TutorPage, Session, Unknown };
+// What the server serves: the page, the sessions and the teacher's paths
+// (/teacher and below); everything else is Unknown (404).
+enum class Route { TutorPage, Session, Teacher, Unknown };
 // By the path of a request target; a query after '?' is ignored.
 Route RouteFor(std::string_view target);
+
+// The name= field of a request target's query, %XX and '+' decoded: false
+// when the query has none. A '%' not followed by two hex digits stays as it
+// is (the name check then refuses it); later name= fields are not read.
+[[nodiscard]] bool QueryName(std::string_view target, std::string& typed);
 
 // The names a request's Host (and a session's Origin) may give for this
 // server. A name from elsewhere is how a foreign page whose name was

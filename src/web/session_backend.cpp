@@ -9,11 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "progress/sqlite/sqlite_progress_store.h"
+#include "progress/store_recorder.h"
 #include "shell/tutor.h"
 #include "web/session_wire.h"
+#include "web/student_name.h"
 
 namespace zentrivo {
 
@@ -58,16 +62,57 @@ Key SessionBackend::ReadKey() {
 
 void SessionBackend::Bell() { Send(std::string(1, BellMessageType)); }
 
+namespace {
+
+// The server's first packet: where to record and for whom. False when the
+// server went before sending it.
+bool ReceiveStart(int socket, SessionStart& start) {
+  std::string packet(MaxStartPacketBytes + 1, '\0');
+  ssize_t got;
+  do got = recv(socket, packet.data(), packet.size(), 0);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return false;
+  packet.resize(static_cast<std::size_t>(got));
+  return DecodeStartPacket(packet, start);
+}
+
+void Say(const std::string& line) {
+  if (!line.empty()) std::fprintf(stderr, "zentrivo-web session: %s\n", line.c_str());
+}
+
+}  // namespace
+
 int RunSessionProcess(int socket, const char* listsFolder) {
   if (chdir(listsFolder) != 0) {
     std::fprintf(stderr, "zentrivo-web session: cannot enter %s: %s\n", listsFolder, std::strerror(errno));
     return 1;
   }
+  SessionStart start;
+  if (!ReceiveStart(socket, start)) {
+    close(socket);
+    return 0;
+  }
+  // The server checked the name; a packet it did not build records nothing.
+  std::string student;
+  if (!start.student.empty() && !CheckStudentName(start.student, student).empty()) student.clear();
+  // Each session opens the class's store itself, as the tutor opens a
+  // student's file, so that a session that crashes loses only its own writes.
+  std::unique_ptr<SqliteProgressStore> store;
+  std::unique_ptr<StoreRecorder> recorder;
+  if (!student.empty() && !start.storePath.empty()) {
+    store = SqliteProgressStore::OpenForRecording(start.storePath, SystemProgressTime);
+    if (store->CanRecord()) {
+      recorder = std::make_unique<StoreRecorder>(*store, SystemProgressTime, student);
+    } else {
+      Say(store->Notice());
+    }
+  }
+  int status = 0;
   try {
     SessionBackend backend(socket);
     SetTerminalBackend(&backend);
     try {
-      RunTutor(TutorMenuEntries());
+      RunTutor(recorder ? TutorMenuEntries(*recorder) : TutorMenuEntries());
       // The exit sequence's cleared screen, as the terminal shows it.
       backend.Present(ScreenMemory(), CursorColumn(), CursorRow());
     } catch (const EndOfInput&) {
@@ -76,10 +121,16 @@ int RunSessionProcess(int socket, const char* listsFolder) {
     SetTerminalBackend(nullptr);
   } catch (const std::exception& error) {
     SetTerminalBackend(nullptr);
-    std::fprintf(stderr, "zentrivo-web session: %s\n", error.what());
-    return 1;
+    Say(error.what());
+    status = 1;
   }
-  return 0;
+  if (recorder) {
+    const std::string lost = recorder->LostRecords();
+    recorder.reset();
+    Say(store->Notice());
+    if (!lost.empty()) Say(lost + " (" + store->Path() + ")");
+  }
+  return status;
 }
 
 }  // namespace zentrivo

@@ -162,4 +162,22 @@ bool DecodeKeyPacket(std::string_view packet, std::vector<Key>& keys) {
   return true;
 }
 
+std::string EncodeStartPacket(const SessionStart& start) {
+  std::string packet(1, StartPacketType);
+  packet += start.storePath;
+  packet.push_back('\0');
+  packet += start.student;
+  return packet;
+}
+
+bool DecodeStartPacket(std::string_view packet, SessionStart& start) {
+  if (packet.empty() || packet.size() > MaxStartPacketBytes || packet.front() != StartPacketType) return false;
+  const std::string_view rest = packet.substr(1);
+  const std::size_t nul = rest.find('\0');
+  if (nul == std::string_view::npos) return false;
+  start.storePath = rest.substr(0, nul);
+  start.student = rest.substr(nul + 1);
+  return start.student.find('\0') == std::string::npos;
+}
+
 }  // namespace zentrivo

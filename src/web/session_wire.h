@@ -10,7 +10,11 @@
 //   'B' the bell
 //
 // The server sends keys the other way: (kind character) byte pairs, one
-// pair a console Key.
+// pair a console Key. Before any key, its first packet starts the session:
+//
+//   'N' store-path NUL student
+//       where the student's askings go, and under which name; an empty
+//       student records nothing
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +32,16 @@ constexpr char BellMessageType = 'B';
 // A whole screen in one run, with room to spare: no screen message is longer.
 constexpr std::size_t MaxScreenMessageBytes = 3 + 4 * (ScreenCells / 2 + 1) + 2 * ScreenCells;
 constexpr std::size_t MaxKeyPacketBytes = 2 * MaxKeysPerMessage;
+constexpr char StartPacketType = 'N';
+constexpr std::size_t MaxStartPacketBytes = 8192;
+
+struct SessionStart {
+  std::string storePath;  // absolute
+  std::string student;    // empty: nothing is recorded
+};
+std::string EncodeStartPacket(const SessionStart& start);
+// False when packet is not a start packet, or its path does not fit.
+[[nodiscard]] bool DecodeStartPacket(std::string_view packet, SessionStart& start);
 
 // The cells of now that differ from before, and the cursor. Nearby runs
 // merge, since a run header costs as much as two cells.

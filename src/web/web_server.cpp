@@ -23,12 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "web/class_export.h"
 #include "web/http_checks.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
 #include "web/pending_connections.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
+#include "web/student_name.h"
+#include "web/teacher_sessions.h"
+#include "web/teacher_signin.h"
 #include "web/web_page.h"
 
 namespace zentrivo {
@@ -63,9 +67,29 @@ constexpr std::size_t MaxQueuedScreens = 512;
 constexpr auto FirstAcceptPause = std::chrono::milliseconds(10);
 constexpr auto LongestAcceptPause = std::chrono::milliseconds(500);
 
+// The close code of a name refused: the page asks for it again, with the reason.
+constexpr auto NameRefused = static_cast<websocket::close_code>(4001);
+
 constexpr const char* PageSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
     "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The teacher's pages: no script at all, a form that posts here only.
+constexpr const char* TeacherSecurityPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+// The sign-in form, and what a signed-in teacher gets.
+constexpr const char* TeacherSignInPage =
+    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>ZENTRIVO: the teacher's sign-in</title>"
+    "<style>body{background:#0000aa;color:#ffff55;font:20px monospace;margin:3em}input,button{font:inherit}</style>"
+    "</head><body><form method=\"post\" action=\"/teacher/signin\"><label>The teacher's token: "
+    "<input type=\"password\" name=\"token\" autocomplete=\"off\" autofocus></label> "
+    "<button type=\"submit\">Sign in</button></form></body></html>\n";
+constexpr const char* TeacherSignedInPage =
+    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>ZENTRIVO: signed in</title>"
+    "<style>body{background:#0000aa;color:#ffff55;font:20px monospace;margin:3em}a{color:#fff}</style>"
+    "</head><body><p>Signed in.</p><p><a href=\"/teacher\">The class</a> - "
+    "<a href=\"/teacher/progress.csv\">every asking (CSV)</a></p>"
+    "</body></html>\n";
 
 void Log(const std::string& line) { std::fprintf(stderr, "zentrivo-web: %s\n", line.c_str()); }
 
@@ -168,6 +192,8 @@ class Session : public std::enable_shared_from_this<Session> {
   PendingSlot slot_;  // until Running
   int id_ = 0;  // from Running on
   std::string peer_;
+  std::string target_;   // the upgrade's, with the student's name
+  std::string student_;  // from Running on; empty for a tab without a name
   websocket::stream<NamedCloseStream> page_;
   // Open until the process hangs up; the exit watch until its exit is reaped.
   SeqPacket::socket process_;
@@ -195,20 +221,29 @@ class Session : public std::enable_shared_from_this<Session> {
 // session or the connection ends.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+  HttpConnection(Server& server, tcp::socket socket);
   void Start(PendingSlot slot);
 
  private:
   void ReadRequest();
   void OnRequest(beast::error_code error);
-  void Reply(http::status status, std::string body, const char* contentType, bool isPage = false);
+  void Serve();
+  void ServeTeacher();
+  void OnSignInBody(beast::error_code error);
+  void AnswerSignIn(const std::string& body);
+  void Reply(http::status status, std::string body, const char* contentType, const char* securityPolicy = nullptr);
 
   Server& server_;
   PendingSlot slot_;
+  std::string clientAddress_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_{MaxRequestHeadBytes};
   std::optional<http::request_parser<http::empty_body>> parser_;
+  // Only a sign-in has a body.
+  std::optional<http::request_parser<http::string_body>> bodyParser_;
   http::request<http::empty_body> request_;
+  net::steady_timer answerTimer_;
+  std::string setCookie_;  // for the next reply
   std::shared_ptr<http::response<http::string_body>> response_;
 };
 
@@ -244,6 +279,8 @@ class Server {
     if (stopping_ && sessions_.empty()) io_.stop();
   }
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
+  TeacherSessions& Teachers() { return teachers_; }
+  SignInThrottle& Throttle() { return throttle_; }
 
  private:
   static std::uint64_t DescriptorLimit() {
@@ -269,9 +306,14 @@ class Server {
   std::map<int, std::shared_ptr<Session>> sessions_;
   int nextId_ = 1;
   bool stopping_ = false;
+  TeacherSessions teachers_;
+  SignInThrottle throttle_;
 };
 
 // --- HTTP -------------------------------------------------------------------
+
+HttpConnection::HttpConnection(Server& server, tcp::socket socket)
+    : server_(server), clientAddress_(ClientAddress(socket)), stream_(std::move(socket)), answerTimer_(server.Io()) {}
 
 void HttpConnection::Start(PendingSlot slot) {
   slot_ = std::move(slot);
@@ -285,10 +327,11 @@ void HttpConnection::Start(PendingSlot slot) {
 void HttpConnection::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(MaxRequestHeadBytes);
-  parser_->body_limit(0);
+  bodyParser_.reset();
   stream_.expires_after(RequestTime);
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRequest(error); });
+  http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    self->OnRequest(error);
+  });
 }
 
 void HttpConnection::OnRequest(beast::error_code error) {
@@ -303,7 +346,7 @@ void HttpConnection::OnRequest(beast::error_code error) {
     Reply(http::status::bad_request, "Bad request\n", "text/plain; charset=utf-8");
     return;
   }
-  request_ = parser_->release();
+  request_ = http::request<http::empty_body>(parser_->get().base());
   std::vector<std::string_view> hosts;
   for (auto [field, end] = request_.equal_range(http::field::host); field != end; ++field) {
     hosts.push_back(field->value());
@@ -326,16 +369,37 @@ void HttpConnection::OnRequest(beast::error_code error) {
     Reply(http::status::service_unavailable, "The server is shutting down.\n", "text/plain; charset=utf-8");
     return;
   }
+  if (parser_->is_done()) {
+    Serve();
+    return;
+  }
+  // A body: only a sign-in has one, and only a short one.
+  if (request_.method() != http::verb::post || RouteFor(request_.target()) != Route::Teacher ||
+      request_.target() != TeacherSignInPath) {
+    request_.keep_alive(false);
+    Reply(http::status::bad_request, "Bad request\n", "text/plain; charset=utf-8");
+    return;
+  }
+  bodyParser_.emplace(std::move(*parser_));
+  bodyParser_->body_limit(MaxSignInBodyBytes);
+  http::async_read(stream_, buffer_, *bodyParser_,
+                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnSignInBody(error); });
+}
+
+void HttpConnection::Serve() {
   switch (RouteFor(request_.target())) {
     case Route::TutorPage:
       if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
         Reply(http::status::method_not_allowed, "Only GET is served here.\n", "text/plain; charset=utf-8");
       } else if (server_.SeatsTaken()) {
         Reply(http::status::service_unavailable, SeatsTakenPage(server_.Settings().maxSessions),
-              "text/html; charset=utf-8", true);
+              "text/html; charset=utf-8", PageSecurityPolicy);
       } else {
-        Reply(http::status::ok, server_.Page(), "text/html; charset=utf-8", true);
+        Reply(http::status::ok, server_.Page(), "text/html; charset=utf-8", PageSecurityPolicy);
       }
+      return;
+    case Route::Teacher:
+      ServeTeacher();
       return;
     case Route::Session:
       if (!websocket::is_upgrade(request_)) {
@@ -357,7 +421,104 @@ void HttpConnection::OnRequest(beast::error_code error) {
   }
 }
 
-void HttpConnection::Reply(http::status status, std::string body, const char* contentType, bool isPage) {
+void HttpConnection::ServeTeacher() {
+  const std::string_view path = request_.target().substr(0, request_.target().find('?'));
+  const bool get = request_.method() == http::verb::get || request_.method() == http::verb::head;
+  if (path == TeacherSignInPath && request_.method() == http::verb::post) {
+    AnswerSignIn({});  // a sign-in without a body
+    return;
+  }
+  if (path == TeacherSignInPath && get) {
+    Reply(http::status::ok, TeacherSignInPage, "text/html; charset=utf-8", TeacherSecurityPolicy);
+    return;
+  }
+  bool signedIn = false;
+  for (auto [field, end] = request_.equal_range(http::field::cookie); field != end && !signedIn; ++field) {
+    const auto id = TeacherSessionIdFromCookies(field->value());
+    signedIn = id && server_.Teachers().IsSignedIn(*id, Clock::now());
+  }
+  if (!signedIn) {
+    Reply(http::status::forbidden, "Forbidden: sign in at /teacher/signin first.\n", "text/plain; charset=utf-8");
+    return;
+  }
+  const bool csv = path == "/teacher/progress.csv";
+  if ((csv || path == "/teacher") && get) {
+    std::vector<StoredAsking> rows;
+    std::string error;
+    if (!ReadClassAskings(server_.Settings().storePath, rows, error)) {
+      Log("the class's store cannot be read: " + error);
+      Reply(http::status::internal_server_error, "The class's store cannot be read.\n", "text/plain; charset=utf-8");
+      return;
+    }
+    if (csv) {
+      Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
+    } else {
+      Reply(http::status::ok, ClassTablePage(rows), "text/html; charset=utf-8", TeacherSecurityPolicy);
+    }
+    return;
+  }
+  Reply(http::status::not_found, "Not found\n", "text/plain; charset=utf-8");
+}
+
+void HttpConnection::OnSignInBody(beast::error_code error) {
+  if (error == http::error::body_limit) {
+    request_.keep_alive(false);
+    Reply(http::status::payload_too_large, "A sign-in is at most 2048 bytes.\n", "text/plain; charset=utf-8");
+    return;
+  }
+  if (error) {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    return;
+  }
+  AnswerSignIn(bodyParser_->release().body());
+}
+
+// Every attempt from an address waits its turn, so that a guesser gets one
+// answer a second however many it sends; the token is compared only then.
+void HttpConnection::AnswerSignIn(const std::string& body) {
+  const auto answerAt = server_.Throttle().Reserve(clientAddress_, Clock::now());
+  if (!answerAt) {
+    request_.keep_alive(false);
+    Reply(http::status::too_many_requests, "Too many sign-in attempts from this address; wait a few seconds.\n",
+          "text/plain; charset=utf-8");
+    return;
+  }
+  answerTimer_.expires_at(*answerAt);
+  answerTimer_.async_wait([self = shared_from_this(), body](beast::error_code error) {
+    if (error) return;
+    std::string token;
+    switch (ParseSignInBody(body, token)) {
+      case SignInBody::Token:
+        break;
+      case SignInBody::TooLong:
+        self->Reply(http::status::payload_too_large, "A sign-in is at most 2048 bytes.\n", "text/plain; charset=utf-8");
+        return;
+      case SignInBody::Malformed:
+      case SignInBody::NoToken:
+        self->Reply(http::status::bad_request, "A sign-in needs one token field.\n", "text/plain; charset=utf-8");
+        return;
+    }
+    if (!SecretsMatch(token, self->server_.Settings().teacherToken)) {
+      Log("a teacher's sign-in from " + self->clientAddress_ + " was refused: wrong token");
+      self->Reply(http::status::forbidden, "Refused: that is not the teacher's token.\n", "text/plain; charset=utf-8");
+      return;
+    }
+    const auto id = self->server_.Teachers().SignIn(Clock::now());
+    if (!id) {
+      self->Reply(http::status::service_unavailable, "No random bytes for a session; try again.\n",
+                  "text/plain; charset=utf-8");
+      return;
+    }
+    Log("a teacher signed in from " + self->clientAddress_);
+    const auto life = std::chrono::duration_cast<std::chrono::seconds>(self->server_.Teachers().life()).count();
+    self->setCookie_ = TeacherSessionCookie(*id, life, false);
+    self->Reply(http::status::ok, TeacherSignedInPage, "text/html; charset=utf-8", TeacherSecurityPolicy);
+  });
+}
+
+void HttpConnection::Reply(http::status status, std::string body, const char* contentType,
+                           const char* securityPolicy) {
   response_ = std::make_shared<http::response<http::string_body>>(status, request_.version());
   auto& response = *response_;
   response.set(http::field::server, "zentrivo-web");
@@ -366,7 +527,8 @@ void HttpConnection::Reply(http::status status, std::string body, const char* co
   response.set("X-Content-Type-Options", "nosniff");
   response.set("Referrer-Policy", "no-referrer");
   response.set("X-Frame-Options", "DENY");
-  if (isPage) response.set("Content-Security-Policy", PageSecurityPolicy);
+  if (securityPolicy != nullptr) response.set("Content-Security-Policy", securityPolicy);
+  if (!setCookie_.empty()) response.set(http::field::set_cookie, std::exchange(setCookie_, {}));
   if (status == http::status::method_not_allowed) response.set(http::field::allow, "GET, HEAD");
   response.keep_alive(request_.keep_alive());
   response.content_length(body.size());
@@ -396,6 +558,7 @@ Session::Session(Server& server, tcp::socket socket)
 
 void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_ = std::move(slot);
+  target_ = std::string(request.target());
   slot_.Rebind([weak = weak_from_this()] {
     if (const auto self = weak.lock()) self->OnEvicted();
   });
@@ -426,6 +589,14 @@ void Session::OnAccepted(beast::error_code error) {
     Finish(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
+  std::string typed;
+  if (QueryName(target_, typed) || !server_.Settings().anonymous) {
+    const std::string_view refusal = CheckStudentName(typed, student_);
+    if (!refusal.empty()) {
+      Finish(NameRefused, std::string(refusal));
+      return;
+    }
+  }
   SpawnedProcess process;
   std::string problem;
   if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
@@ -451,8 +622,13 @@ void Session::Run(const SpawnedProcess& process) {
   exitWatch_.assign(process.exitWatch);
   started_ = Clock::now();
   id_ = server_.Register(shared_from_this());
-  Log("session " + std::to_string(id_) + " started for " + peer_ + " (process " + std::to_string(pid_) + ", " +
-      std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
+  // The tutor's first packet, before any key: where it records, and for whom.
+  beast::error_code error;
+  process_.send(net::buffer(EncodeStartPacket({server_.Settings().storePath, student_})), 0, error);
+  // The one line that names the student.
+  Log("session " + std::to_string(id_) + " started for " + peer_ +
+      (student_.empty() ? " without a name" : " as \"" + student_ + "\"") + " (process " + std::to_string(pid_) +
+      ", " + std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
       " seats taken)");
   WatchExit();
   ReadProcess();
@@ -724,6 +900,11 @@ int Server::Run() {
   if (!address.is_loopback()) {
     Log("listening beyond this machine: anyone who can reach this address can start sessions");
   }
+  // The one line that may hold the token.
+  std::fputs(TeacherSignInLine("http://" + shown + ":" + std::to_string(acceptor_.local_endpoint().port()),
+                               settings_.teacherToken, settings_.teacherTokenFile)
+                 .c_str(),
+             stderr);
   signals_.async_wait([this](beast::error_code signalError, int signal) {
     if (!signalError) Stop(signal);
   });

@@ -1,7 +1,8 @@
 #pragma once
 
 // The classroom server: the tutor's page at "/", one tutor process per
-// WebSocket at "/session", and nothing else.
+// WebSocket at "/session?name=NAME", the teacher's sign-in and the class's
+// progress under "/teacher", and nothing else.
 
 #include <chrono>
 #include <string>
@@ -17,6 +18,12 @@ struct WebServerSettings {
   std::chrono::milliseconds idleTime{0};
   std::string executable;  // this program, started in session mode per tab
   std::vector<std::string> allowedHosts;  // names a Host may give besides this machine's own
+  std::string storePath;  // absolute: the class's store, where named sessions record
+  bool anonymous = false;  // a tab may go without a name, and records nothing
+  // The teacher's secret, and the file it came from (empty: made by the
+  // server, and shown once in the sign-in line).
+  std::string teacherToken;
+  std::string teacherTokenFile;
 };
 
 // The argument that starts this program as a session process; the server's

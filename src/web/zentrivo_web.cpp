@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "progress/sqlite/progress_location.h"
 #include "web/session_backend.h"
 #include "web/session_spawn.h"
+#include "web/teacher_signin.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -82,6 +85,23 @@ int main(int argc, char* argv[]) {
   settings.maxSessions = options.maxSessions;
   settings.idleTime = options.idleTime;
   settings.allowedHosts = options.allowedHosts;
+  settings.anonymous = options.anonymous;
+  // Absolute, since each session works in the lists folder.
+  settings.storePath = options.store.empty()
+                           ? zentrivo::DataHomeFile(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "classroom.sqlite")
+                           : options.store;
+  if (settings.storePath.empty()) {
+    std::fputs("zentrivo-web: neither XDG_DATA_HOME nor HOME is set: name the class's store with --store PATH\n", stderr);
+    return 2;
+  }
+  if (settings.storePath.front() != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) {
+      std::fputs("zentrivo-web: cannot tell the current folder; give --store an absolute path\n", stderr);
+      return 1;
+    }
+    settings.storePath = std::string(here) + "/" + settings.storePath;
+  }
   settings.executable = ThisExecutable();
   if (settings.executable.empty()) {
     std::fputs("zentrivo-web: cannot find its own executable\n", stderr);
@@ -90,6 +110,19 @@ int main(int argc, char* argv[]) {
   // Before the server has a thread, a socket or a session of its own.
   if (!zentrivo::StartSessionZygote(settings, error)) {
     std::fprintf(stderr, "zentrivo-web: warning: %s; each session starts this program again\n", error.c_str());
+  }
+  // Only now, so that no session process, forked from the zygote, holds it.
+  settings.teacherTokenFile = options.teacherTokenFile;
+  if (!options.teacherTokenFile.empty()) {
+    if (!zentrivo::ReadTeacherTokenFile(options.teacherTokenFile, settings.teacherToken, error)) {
+      std::fprintf(stderr, "zentrivo-web: %s\n", error.c_str());
+      return 2;
+    }
+  } else if (auto token = zentrivo::MakeRandomSecret()) {
+    settings.teacherToken = std::move(*token);
+  } else {
+    std::fputs("zentrivo-web: the kernel gives no random bytes for the teacher's token\n", stderr);
+    return 1;
   }
   return zentrivo::RunWebServer(settings);
 }

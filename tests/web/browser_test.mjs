@@ -46,10 +46,11 @@ function Check(condition, message) {
 
 // Starts the server on a free loopback port; resolves with its address and
 // the lines it logs.
-function StartServer(options) {
-  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "4"], {
-    stdio: ["ignore", "ignore", "pipe"],
-  });
+function StartServer(options, store) {
+  const server = spawn(options.server,
+    ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "4", "--store", store], {
+      stdio: ["ignore", "ignore", "pipe"],
+    });
   const log = [];
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new CheckFailed("the server did not start")), TIMEOUT);
@@ -189,10 +190,19 @@ async function ExpectCursorAt(page, column, row) {
     near(boxes.cursor.bottom, boxes.cell.bottom), `the cursor is at ${JSON.stringify(boxes)}, not at (${column}, ${row})`);
 }
 
-async function OpenTutor(browser, url) {
+// The page asks for a name before the tutor starts.
+async function GiveName(page, name) {
+  await page.waitForSelector("#name", { visible: true, timeout: TIMEOUT });
+  await page.click("#name", { clickCount: 3 });
+  await page.keyboard.press("Backspace");
+  await Type(page, name);
+}
+
+async function OpenTutor(browser, url, name) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
   await page.goto(url);
+  await GiveName(page, name);
   await WaitForRows(page, Showing(BANNER_TITLE), "the banner");
   await WaitForRows(page, (rows) => rows[21].includes("Press Return"), "Press Return under the banner");
   return page;
@@ -204,7 +214,18 @@ async function Type(page, text) {
 }
 
 async function Run(options, browser, url) {
-  const first = await OpenTutor(browser, url);
+  // A name the server does not take is asked for again, with the reason.
+  const refused = await browser.newPage();
+  await refused.goto(url);
+  await GiveName(refused, "A".repeat(41));
+  await refused.waitForFunction(() => document.getElementById("refusal").textContent !== "", { timeout: TIMEOUT });
+  const reason = await refused.evaluate(() => document.getElementById("refusal").textContent);
+  Check(reason === "A name is at most 40 characters long.", `an over-long name is refused with "${reason}"`);
+  Check(await refused.evaluate(() => document.body.dataset.state === "naming"), "the refused page left the name form");
+  await refused.close();
+  console.log("ok: an over-long name is refused on the page with its reason, and asked for again");
+
+  const first = await OpenTutor(browser, url, "Ana");
   const banner = await Rows(first);
   Check(banner[0].startsWith("╔═") && banner[0].trimEnd().endsWith("═╗"), `the banner frame reads ${banner[0]}`);
   console.log("ok: the banner, read from the row texts");
@@ -227,7 +248,7 @@ async function Run(options, browser, url) {
   }
 
   // A second tab meanwhile has a tutor of its own, at its own banner.
-  const second = await OpenTutor(browser, url);
+  const second = await OpenTutor(browser, url, "Ben");
   const firstRows = await Rows(first);
   Check(!firstRows.some((row) => row.includes(BANNER_TITLE)), "the first tab shows the second tab's banner");
   console.log("ok: a second tab shows its own banner while the first is in item 1");
@@ -272,6 +293,7 @@ async function Run(options, browser, url) {
   const notice = await first.evaluate(() => document.getElementById("notice-text").textContent);
   Check(notice === "The tutor has ended.", `the page says "${notice}" when the tutor ends`);
   await first.click("#again");
+  await GiveName(first, "Ana");
   await WaitForRows(first, Showing(BANNER_TITLE), "a new banner after Start again");
   console.log("ok: X ends the tutor, the page says so, and Start again gives a new tutor");
 
@@ -337,7 +359,8 @@ async function Main() {
     console.log("skipped: puppeteer-core is not installed (the web_browser_driver test installs it)");
     return missing;
   }
-  const { server, url, log } = await StartServer(options);
+  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-class-"));
+  const { server, url, log } = await StartServer(options, join(scratch, "class.sqlite"));
   const profile = mkdtempSync(join(tmpdir(), "zentrivo-chromium-"));
   const flags = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -360,6 +383,7 @@ async function Main() {
   const exited = new Promise((done) => server.on("exit", (code) => done(code)));
   server.kill("SIGTERM");
   const code = await exited;
+  rmSync(scratch, { recursive: true, force: true });
   if (code !== 0) {
     console.error(`FAILED: the server ended with ${code} on SIGTERM`);
     status = 1;

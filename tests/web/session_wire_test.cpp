@@ -118,5 +118,20 @@ TEST(ScreenMessageTest, ABrokenMessageIsRefused) {
   EXPECT_TRUE(IsValidSessionMessage("B"));
 }
 
+TEST(StartPacketTest, CarriesTheStoreAndTheStudent) {
+  for (const SessionStart& start : {SessionStart{"/srv/class.sqlite", "Ana"}, SessionStart{"/srv/class.sqlite", ""},
+                                    SessionStart{"", "O'Neil Jr."}}) {
+    SessionStart decoded{"x", "y"};
+    ASSERT_TRUE(DecodeStartPacket(EncodeStartPacket(start), decoded)) << start.student;
+    EXPECT_EQ(decoded.storePath, start.storePath);
+    EXPECT_EQ(decoded.student, start.student);
+  }
+  SessionStart decoded;
+  for (const std::string packet : {std::string(), std::string("N/srv/class.sqlite"), std::string("S\0Ana", 5),
+                                   std::string("N/s\0Ana\0Ben", 11), std::string(MaxStartPacketBytes + 1, 'N')}) {
+    EXPECT_FALSE(DecodeStartPacket(packet, decoded)) << packet;
+  }
+}
+
 }  // namespace
 }  // namespace zentrivo

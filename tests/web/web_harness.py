@@ -16,6 +16,7 @@ import struct
 import subprocess
 import threading
 import time
+import urllib.parse
 
 COLUMNS, ROWS = 80, 25
 CELLS = COLUMNS * ROWS
@@ -59,11 +60,19 @@ def get(port, path):
     return http_request(port, f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n\r\n".encode())
 
 
+def session_path(name):
+    if name is None:
+        return "/session"
+    raw = name if isinstance(name, bytes) else name.encode()
+    return "/session?name=" + urllib.parse.quote_from_bytes(raw, safe="")
+
+
 class Tab:
     """One tutor session, as a page would hold it."""
 
-    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None):
-        """receive_buffer (bytes) makes a tab that stops reading block the server's writes soon."""
+    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None, name=None):
+        """receive_buffer (bytes) makes a tab that stops reading block the server's writes soon; name
+        (str, sent as typed, or bytes, sent as they are) goes with the session's address."""
         self.port = port
         self.timeout = timeout
         self.characters = bytearray(b" " * CELLS)
@@ -81,7 +90,7 @@ class Tab:
         host = host or f"127.0.0.1:{port}"
         origin = origin if origin is not None else f"http://{host}"
         request = (
-            f"GET /session HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            f"GET {session_path(name)} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
             + (f"Origin: {origin}\r\n" if origin else "")
             + "\r\n"
@@ -227,9 +236,10 @@ class Tab:
 class Server:
     """zentrivo-web on 127.0.0.1 and a free port, its log lines collected."""
 
-    def __init__(self, binary, lists, *arguments, descriptor_limit=None, preexec_fn=None, **popen_options):
-        """descriptor_limit: the server's RLIMIT_NOFILE; preexec_fn runs after it is set; the other
-        options (pass_fds, say) go to Popen."""
+    def __init__(self, binary, lists, *arguments, descriptor_limit=None, preexec_fn=None, anonymous=True,
+                 **popen_options):
+        """descriptor_limit: the server's RLIMIT_NOFILE; preexec_fn runs after it is set; anonymous
+        lets tabs go without a name (and record nothing); the other options (pass_fds, say) go to Popen."""
         def prepare():
             if descriptor_limit:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (descriptor_limit, descriptor_limit))
@@ -237,7 +247,7 @@ class Server:
                 preexec_fn()
 
         self.process = subprocess.Popen(
-            [binary, "--listen", "127.0.0.1:0", "--lists", lists, *arguments],
+            [binary, "--listen", "127.0.0.1:0", "--lists", lists, *(["--anonymous"] if anonymous else []), *arguments],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
             preexec_fn=prepare, **popen_options)
         self.lines = []

@@ -15,7 +15,7 @@
 namespace zentrivo {
 namespace {
 
-TEST(RouteTest, OnlyThePageAndTheSessionExist) {
+TEST(RouteTest, OnlyThePageTheSessionAndTheTeachersPathsExist) {
   struct Case {
     const char* target;
     Route route;
@@ -28,8 +28,40 @@ TEST(RouteTest, OnlyThePageAndTheSessionExist) {
       {"//", Route::Unknown},          {"/session/", Route::Unknown},
       {"/Session", Route::Unknown},     {"http://host/", Route::Unknown},
       {"/%2e%2e/etc/passwd", Route::Unknown},
+      {"/teacher", Route::Teacher},     {"/teacher/signin", Route::Teacher},
+      {"/teacher/progress.csv?x", Route::Teacher}, {"/teacherx", Route::Unknown},
+      {"/Teacher/signin", Route::Unknown},
   };
   for (const Case& c : cases) EXPECT_EQ(RouteFor(c.target), c.route) << c.target;
+}
+
+TEST(QueryNameTest, DecodesTheFirstNameField) {
+  struct Case {
+    const char* target;
+    bool found;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"/session", false, ""},
+      {"/session?", false, ""},
+      {"/session?lang=en", false, ""},
+      {"/session?nam=Ana", false, ""},
+      {"/session?name=", true, ""},
+      {"/session?name=Ana", true, "Ana"},
+      {"/session?x=1&name=Ana%20Mar%C3%ADa", true, "Ana Mar\xC3\xAD" "a"},
+      {"/session?name=O%27Neil+Jr.", true, "O'Neil Jr."},
+      {"/session?name=Ana&name=Ben", true, "Ana"},
+      {"/session?name=50%", true, "50%"},
+      {"/session?name=%2", true, "%2"},
+      {"/session?name=%zz", true, "%zz"},
+      {"/session?name=%00x", true, std::string("\0x", 2)},
+      {"/session?name=a=b", true, "a=b"},
+  };
+  for (const Case& c : cases) {
+    std::string typed = "left over";
+    EXPECT_EQ(QueryName(c.target, typed), c.found) << c.target;
+    EXPECT_EQ(typed, c.typed) << c.target;
+  }
 }
 
 // Loopback on 8025, the teacher's lab name, and a proxy's name on 8443.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace zentrivo {
 
@@ -11,15 +12,21 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
+std::string DataHomeFile(const char* xdgDataHome, const char* home, const std::string& file) {
+  if (Set(xdgDataHome) && *xdgDataHome == '/') return std::string(xdgDataHome) + "/zentrivo/" + file;
+  if (Set(home)) return std::string(home) + "/.local/share/zentrivo/" + file;
+  return {};
+}
+
 ProgressLocation FindProgressLocation(const char* progress, const char* xdgDataHome, const char* home) {
   using Kind = ProgressLocation::Kind;
   if (Set(progress)) {
     if (std::string_view(progress) == "off") return {Kind::Off, {}};
     return {Kind::File, progress};
   }
-  if (Set(xdgDataHome) && *xdgDataHome == '/') return {Kind::File, std::string(xdgDataHome) + "/zentrivo/progress.sqlite"};
-  if (Set(home)) return {Kind::File, std::string(home) + "/.local/share/zentrivo/progress.sqlite"};
-  return {Kind::Nowhere, {}};
+  std::string path = DataHomeFile(xdgDataHome, home, "progress.sqlite");
+  if (path.empty()) return {Kind::Nowhere, {}};
+  return {Kind::File, std::move(path)};
 }
 
 ProgressLocation FindProgressLocation() {

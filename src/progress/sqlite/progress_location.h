@@ -14,6 +14,10 @@ struct ProgressLocation {
   std::string path;  // Kind::File
 };
 
+// file in this program's XDG data home: $XDG_DATA_HOME/zentrivo/file, else
+// ~/.local/share/zentrivo/file; empty when neither is set.
+std::string DataHomeFile(const char* xdgDataHome, const char* home, const std::string& file);
+
 // From the variables' values, null when unset. An empty value counts as
 // unset, and so does an XDG_DATA_HOME that is not an absolute path, as the
 // XDG rules have it.
