@@ -80,6 +80,15 @@ BANNER_TITLE = "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)"
 MENU_TITLE = "M A I N    M E N U"
 NOT_FOUND = "File sverbs.dat not found.  Press Return. "
 SHELL_MARK = "SHELL BEFORE THE TUTOR"
+QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
+
+
+def write_quiz_list(folder, words):
+    """averbs.dat in folder: one 16-byte record a word (a length byte, then the word)."""
+    with open(os.path.join(folder, "averbs.dat"), "wb") as f:
+        for word in words:
+            data = word.encode("ascii")
+            f.write(bytes([len(data)]) + data + bytes(15 - len(data)))
 
 
 class CheckFailed(Exception):

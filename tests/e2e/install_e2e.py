@@ -19,10 +19,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import NOT_FOUND, TIMEOUT, Skip, check, main, scenario  # noqa: E402
+from harness import NOT_FOUND, QUIZ_INSTRUCTION, TIMEOUT, Skip, check, main, scenario  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-QUIZ_INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
 
 WEB_BUILT = os.environ.get("ZENTRIVO_WEB_BUILT") == "1"
 PROGRAMS = ["zentrivo", "zentrivo-verbs", "zentrivo-pack"] + (["zentrivo-web"] if WEB_BUILT else [])

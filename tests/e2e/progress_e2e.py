@@ -16,16 +16,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SHELL_MARK, check, main, scenario  # noqa: E402
+from harness import QUIZ_INSTRUCTION, SHELL_MARK, check, main, scenario, write_quiz_list  # noqa: E402
 
-INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
-
-
-def write_quiz_list(folder, words):
-    with open(os.path.join(folder, "averbs.dat"), "wb") as f:
-        for word in words:
-            data = word.encode("ascii")
-            f.write(bytes([len(data)]) + data + bytes(15 - len(data)))
 
 
 def lists_folder(session, name, words):
@@ -48,7 +40,7 @@ def start(session, folder, progress, *arguments):
 
 
 def answer_forms(pane, verb, forms):
-    pane.wait_for_text(INSTRUCTION, 3, 1)
+    pane.wait_for_text(QUIZ_INSTRUCTION, 3, 1)
     pane.wait_for_text(verb + " ", 20, 3)
     for form, row in zip(forms, (7, 11, 16, 21)):
         pane.wait_for_cursor(5, row)

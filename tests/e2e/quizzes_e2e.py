@@ -13,17 +13,9 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BLUE, CYAN, GREY, check, check_cell, main, scenario  # noqa: E402
+from harness import BLUE, CYAN, GREY, QUIZ_INSTRUCTION, check, check_cell, main, scenario, write_quiz_list  # noqa: E402
 
 MAGENTA = 5
-INSTRUCTION = "Enter verb form. Press Return to quit. Enter L for strong verb look up."
-
-
-def write_quiz_list(folder, words):
-    with open(os.path.join(folder, "averbs.dat"), "wb") as f:
-        for word in words:
-            data = word.encode("ascii")
-            f.write(bytes([len(data)]) + data + bytes(15 - len(data)))
 
 
 def walk_folder(session):
@@ -51,7 +43,7 @@ def pform_quiz(session):
     """Item 4: right forms, a wrong one with its rule, the look-up, quitting."""
     pane = start_at_menu(session)
     type_line(pane, "4")
-    pane.wait_for_text(INSTRUCTION, 3, 1)
+    pane.wait_for_text(QUIZ_INSTRUCTION, 3, 1)
     pane.wait_for_text("walk ", 20, 3)
     pane.wait_for_cursor(5, 7)
     check_cell(pane, 5, 5, "P", CYAN, BLUE, bold=False)
@@ -143,7 +135,7 @@ def long_lines_at_the_end_of_a_batch(session):
     pane.wait_for_text("Section complete.  Continue (Y/N)? ", 5, 24)
     pane.wait_for_cursor(40, 24)
     for reply in ("q" * 90, "n"):
-        check(pane.rows()[0][2:73] == INSTRUCTION, "the instruction stays on row 1", "\n".join(pane.rows()))
+        check(pane.rows()[0][2:73] == QUIZ_INSTRUCTION, "the instruction stays on row 1", "\n".join(pane.rows()))
         check(pane.rows()[22][1] == "╚", "the frame's bottom stays on row 23", "\n".join(pane.rows()))
         check(pane.rows()[24].strip() == "", "row 25 stays blank", "\n".join(pane.rows()))
         type_line(pane, reply)

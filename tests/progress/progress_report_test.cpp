@@ -15,24 +15,12 @@
 
 #include "progress/sqlite/sqlite_progress_store.h"
 #include "progress/utc_time.h"
+#include "support/tool_run.h"
 
 namespace zentrivo {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 Asking Quiz(int item, const char* verb, const char* pronoun, const char* asked, const char* expected,
             const char* answer, bool right) {
@@ -88,10 +76,7 @@ class ProgressReportTest : public ::testing::Test {
   }
 
   ToolRun Run(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_VERBS_TOOL "' progress " + arguments +
-                                " > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(folder_ / "out.txt"), ReadFile(folder_ / "err.txt")};
+    return RunToolIn(folder_, ZENTRIVO_VERBS_TOOL, "progress " + arguments);
   }
 
   fs::path folder_;

@@ -21,24 +21,12 @@
 #include "rules/letter_classes.h"
 #include "rules/pform_rules.h"
 #include "rules/stress.h"
+#include "support/tool_run.h"
 
 namespace zentrivo {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -176,15 +164,7 @@ class VerbsToolTest : public ::testing::Test {
 
   // Runs the tool in the test's folder with the given arguments and input.
   ToolRun Run(const std::string& arguments, const std::string& input = "") const {
-    std::ofstream(folder_ / "in.txt", std::ios::binary) << input;
-    const std::string command = "cd '" + folder_.string() + "' && '" ZENTRIVO_VERBS_TOOL "' " +
-                                arguments + " < in.txt > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(folder_ / "out.txt");
-    run.err = ReadFile(folder_ / "err.txt");
-    return run;
+    return RunToolIn(folder_, ZENTRIVO_VERBS_TOOL, arguments, input);
   }
 
   fs::path folder_;
