@@ -149,6 +149,25 @@ TEST_F(TutorRecordingTest, RecordingIsInvisibleAndKeepsEveryAskingAndVerb) {
   sqlite3_close(db);
 }
 
+// The file is opened at the run's first record, not at start-up: a run that
+// only looks at the menu leaves nothing behind.
+TEST_F(TutorRecordingTest, ARunThatRecordsNothingMakesNoFile) {
+  const fs::path file = folder() / "student" / "progress.sqlite";
+  std::vector<testing::Keys> keys;
+  for (const char* line : {"", "X"}) keys.push_back({line});
+  const testing::TutorRun idle = RunTutorRecording(file, keys);
+  EXPECT_TRUE(idle.returned);
+  EXPECT_EQ(idle.line, "");
+  EXPECT_FALSE(fs::exists(folder() / "student")) << "neither the file nor its folder is made";
+
+  keys.clear();
+  for (const char* line : {"", "1", "stop", "", "", "X"}) keys.push_back({line});
+  EXPECT_EQ(RunTutorRecording(file, keys).line, "");
+  const Stored stored = ReadStore(file);
+  ASSERT_EQ(stored.looked.size(), 1u) << "the first record makes the file";
+  EXPECT_EQ(stored.looked[0].lookedAt.verb, "stop");
+}
+
 TEST_F(TutorRecordingTest, APhraseQuizWithThePatternAndTheLookUpLooksTheSameRecorded) {
   // The quiz itself, on a fixed seed, so that both runs draw the same
   // pronouns; item 9 asks the future alone, and "will walk" is right for any.
