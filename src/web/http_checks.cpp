@@ -34,9 +34,9 @@ bool SplitHost(std::string_view host, std::string_view& name, int& port) {
   if (nameEnd == host.size()) return true;
   if (host[nameEnd] != ':') return false;
   const std::string_view digits = host.substr(nameEnd + 1);
-  if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  // A browser writes the port without leading zeros: "08025" is no spelling of 8025.
+  if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0') ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
   std::from_chars(digits.data(), digits.data() + digits.size(), port);
