@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <set>
 #include <tuple>
 
 #include "progress/utc_time.h"
@@ -46,6 +47,7 @@ std::vector<MissedAsking> MostMissed(const std::vector<StoredAsking>& askings, s
     MissedAsking missed;
     ProgressTime last;
     std::map<std::string, std::size_t> answers;
+    std::set<std::string> students;
   };
   std::map<std::tuple<int, std::string, std::string, std::string, std::string>, Tally> tallies;
   for (const StoredAsking& row : askings) {
@@ -56,6 +58,7 @@ std::vector<MissedAsking> MostMissed(const std::vector<StoredAsking>& askings, s
     ++tally.missed.times;
     tally.last = row.time;
     ++tally.answers[a.answer];
+    tally.students.insert(row.student);
   }
   std::vector<Tally*> order;
   for (auto& [key, tally] : tallies) {
@@ -71,6 +74,10 @@ std::vector<MissedAsking> MostMissed(const std::vector<StoredAsking>& askings, s
         }
       }
     }
+    tally.missed.students = tally.students.size();
+    tally.missed.answers.assign(tally.answers.begin(), tally.answers.end());
+    std::stable_sort(tally.missed.answers.begin(), tally.missed.answers.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     order.push_back(&tally);
   }
   std::stable_sort(order.begin(), order.end(), [](const Tally* a, const Tally* b) {

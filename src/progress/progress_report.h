@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "progress/progress_store.h"
@@ -38,6 +39,9 @@ struct MissedAsking {
   Asking asking;  // the latest wrong asking of it
   std::size_t times = 0;
   std::string commonAnswer;
+  std::size_t students = 0;  // how many students missed it; 1 in a student's own file
+  // Every wrong answer given and how often, the commonest first.
+  std::vector<std::pair<std::string, std::size_t>> answers;
 };
 // The most missed first, then the latest; at most limit.
 std::vector<MissedAsking> MostMissed(const std::vector<StoredAsking>& askings, std::size_t limit);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The class's store as the teacher reads it: every asking as CSV, and a
-// page with one row a student.
+// The class's store as the teacher reads it: its rows, and every asking as
+// CSV.
 
 #include <string>
 #include <vector>
@@ -14,12 +14,10 @@ namespace zentrivo {
 // the store is not made yet. False with the reason when it cannot be read.
 [[nodiscard]] bool ReadClassAskings(const std::string& storePath, std::vector<StoredAsking>& rows,
                                     std::string& error);
+// Every verb in the review, of every student and kind; as above.
+[[nodiscard]] bool ReadClassReview(const std::string& storePath, std::vector<StoredReview>& rows, std::string& error);
 
 // The columns of a student's own progress CSV, the student first.
 std::string ClassProgressCsv(const std::vector<StoredAsking>& rows);
-
-// A page, loading nothing, with a table of each student in name order: the
-// askings, how many were right and the share, the last time active (UTC).
-std::string ClassTablePage(const std::vector<StoredAsking>& rows);
 
 }  // namespace zentrivo

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "web/class_export.h"
+#include "web/class_page.h"
 #include "web/http_checks.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
@@ -444,8 +445,10 @@ void HttpConnection::ServeTeacher() {
   const bool csv = path == "/teacher/progress.csv";
   if ((csv || path == "/teacher") && get) {
     std::vector<StoredAsking> rows;
+    std::vector<StoredReview> review;
     std::string error;
-    if (!ReadClassAskings(server_.Settings().storePath, rows, error)) {
+    if (!ReadClassAskings(server_.Settings().storePath, rows, error) ||
+        (!csv && !ReadClassReview(server_.Settings().storePath, review, error))) {
       Log("the class's store cannot be read: " + error);
       Reply(http::status::internal_server_error, "The class's store cannot be read.\n", "text/plain; charset=utf-8");
       return;
@@ -453,7 +456,8 @@ void HttpConnection::ServeTeacher() {
     if (csv) {
       Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
     } else {
-      Reply(http::status::ok, ClassTablePage(rows), "text/html; charset=utf-8", TeacherSecurityPolicy);
+      Reply(http::status::ok, ClassPage(rows, review, SystemProgressTime(), ClassOrderFromTarget(request_.target())),
+            "text/html; charset=utf-8", TeacherSecurityPolicy);
     }
     return;
   }

@@ -184,7 +184,7 @@ def the_teacher_signs_in(binary, lists, store, scratch):
         check(len(rows) == 24 and all(row.startswith("Ana,") for row in rows), f"the CSV's rows are {rows}")
         check(sum(",P3,stopping,stoping,0," in row for row in rows) == 1, "the CSV does not hold the one miss")
         status, headers, body = teacher_request(server, "GET", "/teacher", cookie=cookie)
-        check(" 200 " in status and '<tr><td>Ana</td><td class="n">24</td><td class="n">23</td><td class="n">96%</td>'
+        check(" 200 " in status and '<tr><td>Ana</td><td class="n">24</td><td class="n">96% of 24</td><td class="n">-</td>'
               in body.decode(), f"the class table: {status} {body!r}")
         check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
     finally:
