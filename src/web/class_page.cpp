@@ -221,7 +221,8 @@ std::string ClassPage(const std::vector<StoredAsking>& askings, const std::vecto
          "h2{color:#fff;margin-top:1.5em}table{border-collapse:collapse}"
          "th,td{border:1px solid #55ffff;padding:0.2em 0.8em;text-align:left;vertical-align:top}"
          "td.n{text-align:right;white-space:nowrap}th{color:#fff}th a{text-decoration:none}"
-         "nav a{margin-right:1em}svg{display:block;margin:0.5em 0 1.5em}</style></head><body>\n"
+         "nav a{margin-right:1em}#verbs td:first-child{white-space:nowrap}svg{display:block;margin:0.5em 0 1.5em}"
+         "</style></head><body>\n"
          "<h1>The class</h1>\n<nav><a href=\"#class\">Class</a><a href=\"#verbs\">Verbs</a>"
          "<a href=\"#charts\">Charts</a><a href=\"/teacher/progress.csv\">Every asking (CSV)</a></nav>\n";
   WriteClassTable(out, SummariseClass(askings, review, now), order);

@@ -1,0 +1,127 @@
+// What the browser tests share: zentrivo-web on a loopback port of its own,
+// Debian's headless Chromium through puppeteer-core, and tutor tabs read
+// row by row.
+
+import { spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+
+export const TIMEOUT = 30_000;
+export const BANNER_TITLE = "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)";
+export const MENU_TITLE = "M A I N    M E N U";
+
+export class CheckFailed extends Error {}
+
+export function Check(condition, message) {
+  if (!condition) throw new CheckFailed(message);
+}
+
+// Starts the server with the arguments on a free loopback port; resolves
+// with its address and the lines it logs.
+export function StartServer(binary, args) {
+  const server = spawn(binary, ["--listen", "127.0.0.1:0", ...args], { stdio: ["ignore", "ignore", "pipe"] });
+  const log = [];
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new CheckFailed("the server did not start")), TIMEOUT);
+    server.on("exit", (code) => reject(new CheckFailed(`the server exited at once with ${code}: ${log.join("\n")}`)));
+    createInterface({ input: server.stderr }).on("line", (line) => {
+      log.push(line);
+      const serving = /serving the tutor at (http:\/\/\S+)/.exec(line);
+      if (serving) {
+        clearTimeout(timer);
+        server.removeAllListeners("exit");
+        resolve({ server, url: serving[1], log });
+      }
+    });
+  });
+}
+
+// Ends the server with SIGTERM; resolves with its exit code.
+export async function StopServer(server) {
+  const exited = new Promise((done) => server.on("exit", (code) => done(code)));
+  server.kill("SIGTERM");
+  return exited;
+}
+
+export async function Rows(page) {
+  return page.evaluate(() => [...document.querySelectorAll("#rows > div")].map((row) => row.textContent));
+}
+
+// Polls the page's row texts until probe(rows) holds.
+export async function WaitForRows(page, probe, what) {
+  const deadline = Date.now() + TIMEOUT;
+  let rows = [];
+  while (Date.now() < deadline) {
+    rows = await Rows(page);
+    if (rows.length === 25 && probe(rows)) return rows;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new CheckFailed(`timed out waiting for ${what}\n--- rows ---\n${rows.join("\n")}`);
+}
+
+export const Showing = (text) => (rows) => rows.some((row) => row.includes(text));
+
+export async function Type(page, text) {
+  if (text.length > 0) await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+// The page asks for a name before the tutor starts.
+export async function GiveName(page, name) {
+  await page.waitForSelector("#name", { visible: true, timeout: TIMEOUT });
+  await page.click("#name", { clickCount: 3 });
+  await page.keyboard.press("Backspace");
+  await Type(page, name);
+}
+
+// A new tab of the browser or browser context, named, at the banner.
+export async function OpenTutor(browser, url, name) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 640 });
+  await page.goto(url);
+  await GiveName(page, name);
+  await WaitForRows(page, Showing(BANNER_TITLE), "the banner");
+  await WaitForRows(page, (rows) => rows[21].includes("Press Return"), "Press Return under the banner");
+  return page;
+}
+
+// Launches Chromium and runs run(browser), closing it whatever happens.
+// Resolves with the exit status: 0 when run passed, 1 when it threw, 77
+// when Chromium or puppeteer-core is missing (1 under CI=true, where both
+// must be there).
+export async function WithBrowser(chromium, run) {
+  const missing = process.env.CI === "true" ? 1 : 77;
+  if (!existsSync(chromium)) {
+    console.log(`skipped: no Chromium at ${chromium}`);
+    return missing;
+  }
+  let puppeteer;
+  try {
+    puppeteer = (await import("puppeteer-core")).default;
+  } catch {
+    console.log("skipped: puppeteer-core is not installed (the web_browser_driver test installs it)");
+    return missing;
+  }
+  const profile = mkdtempSync(join(tmpdir(), "zentrivo-chromium-"));
+  const flags = [
+    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid() === 0) flags.push("--no-sandbox");
+  let browser = null;
+  let status = 0;
+  try {
+    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args: flags, userDataDir: profile });
+    await run(browser);
+  } catch (error) {
+    console.error(`FAILED: ${error instanceof CheckFailed ? error.message : error.stack}`);
+    status = 1;
+  } finally {
+    if (browser) await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  return status;
+}
