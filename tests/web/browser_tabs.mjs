@@ -14,6 +14,23 @@ export const MENU_TITLE = "M A I N    M E N U";
 
 export class CheckFailed extends Error {}
 
+// --server PATH, --run-dir DIR, --screenshot PNG and --chromium PATH, and
+// the switches given, each to the option it names.
+export function ReadArguments(switches = {}) {
+  const options = { chromium: "/usr/bin/chromium" };
+  for (const option of Object.values(switches)) options[option] = false;
+  const valued = { "--server": "server", "--run-dir": "runDir", "--screenshot": "screenshot", "--chromium": "chromium" };
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; ++i) {
+    const name = argv[i];
+    if (name in switches) options[switches[name]] = true;
+    else if (name in valued && i + 1 < argv.length) options[valued[name]] = argv[++i];
+    else throw new Error(`unknown argument ${name}`);
+  }
+  if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
+  return options;
+}
+
 export function Check(condition, message) {
   if (!condition) throw new CheckFailed(message);
 }

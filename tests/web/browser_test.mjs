@@ -6,84 +6,21 @@
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
 // or puppeteer-core is missing (1 under CI=true, where both must be there).
 
-import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { createInterface } from "node:readline";
 import { inflateSync } from "node:zlib";
 
-const TIMEOUT = 30_000;
-const BANNER_TITLE = "ALGORITHMIC VERB CONJUGATION PROGRAM (Version 1.0)";
-const MENU_TITLE = "M A I N    M E N U";
+import {
+  BANNER_TITLE, Check, GiveName, MENU_TITLE, OpenTutor, ReadArguments, Rows, Showing, StartServer, StopServer, TIMEOUT,
+  Type, WaitForRows, WithBrowser,
+} from "./browser_tabs.mjs";
+
 const VERB_PROMPT = "Please enter a verb. Return to quit.";
 // The VGA colours the page shows for PC blue, cyan and white.
 const BLUE = "rgb(0, 0, 170)";
 const CYAN = "rgb(0, 170, 170)";
 const WHITE = "rgb(255, 255, 255)";
-
-function Arguments() {
-  const options = { chromium: "/usr/bin/chromium", withItem1: false };
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    const name = argv[i];
-    if (name === "--with-item-1") options.withItem1 = true;
-    else if (name === "--server") options.server = argv[++i];
-    else if (name === "--run-dir") options.runDir = argv[++i];
-    else if (name === "--screenshot") options.screenshot = argv[++i];
-    else if (name === "--chromium") options.chromium = argv[++i];
-    else throw new Error(`unknown argument ${name}`);
-  }
-  if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
-  return options;
-}
-
-class CheckFailed extends Error {}
-
-function Check(condition, message) {
-  if (!condition) throw new CheckFailed(message);
-}
-
-// Starts the server on a free loopback port; resolves with its address and
-// the lines it logs.
-function StartServer(options, store) {
-  const server = spawn(options.server,
-    ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "4", "--store", store], {
-      stdio: ["ignore", "ignore", "pipe"],
-    });
-  const log = [];
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new CheckFailed("the server did not start")), TIMEOUT);
-    server.on("exit", (code) => reject(new CheckFailed(`the server exited at once with ${code}: ${log.join("\n")}`)));
-    createInterface({ input: server.stderr }).on("line", (line) => {
-      log.push(line);
-      const serving = /serving the tutor at (http:\/\/\S+)/.exec(line);
-      if (serving) {
-        clearTimeout(timer);
-        server.removeAllListeners("exit");
-        resolve({ server, url: serving[1], log });
-      }
-    });
-  });
-}
-
-async function Rows(page) {
-  return page.evaluate(() => [...document.querySelectorAll("#rows > div")].map((row) => row.textContent));
-}
-
-// Polls the page's row texts until probe(rows) holds.
-async function WaitForRows(page, probe, what) {
-  const deadline = Date.now() + TIMEOUT;
-  let rows = [];
-  while (Date.now() < deadline) {
-    rows = await Rows(page);
-    if (rows.length === 25 && probe(rows)) return rows;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  throw new CheckFailed(`timed out waiting for ${what}\n--- rows ---\n${rows.join("\n")}`);
-}
-
-const Showing = (text) => (rows) => rows.some((row) => row.includes(text));
 
 async function CellAt(page, column, row) {
   return page.evaluate(
@@ -188,29 +125,6 @@ async function ExpectCursorAt(page, column, row) {
   const near = (a, b) => Math.abs(a - b) < 0.5;
   Check(near(boxes.cursor.left, boxes.cell.left) && near(boxes.cursor.right, boxes.cell.right) &&
     near(boxes.cursor.bottom, boxes.cell.bottom), `the cursor is at ${JSON.stringify(boxes)}, not at (${column}, ${row})`);
-}
-
-// The page asks for a name before the tutor starts.
-async function GiveName(page, name) {
-  await page.waitForSelector("#name", { visible: true, timeout: TIMEOUT });
-  await page.click("#name", { clickCount: 3 });
-  await page.keyboard.press("Backspace");
-  await Type(page, name);
-}
-
-async function OpenTutor(browser, url, name) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 640 });
-  await page.goto(url);
-  await GiveName(page, name);
-  await WaitForRows(page, Showing(BANNER_TITLE), "the banner");
-  await WaitForRows(page, (rows) => rows[21].includes("Press Return"), "Press Return under the banner");
-  return page;
-}
-
-async function Type(page, text) {
-  if (text.length > 0) await page.keyboard.type(text);
-  await page.keyboard.press("Enter");
 }
 
 async function Run(options, browser, url) {
@@ -346,43 +260,12 @@ async function Run(options, browser, url) {
 }
 
 async function Main() {
-  const options = Arguments();
-  const missing = process.env.CI === "true" ? 1 : 77;
-  if (!existsSync(options.chromium)) {
-    console.log(`skipped: no Chromium at ${options.chromium}`);
-    return missing;
-  }
-  let puppeteer;
-  try {
-    puppeteer = (await import("puppeteer-core")).default;
-  } catch {
-    console.log("skipped: puppeteer-core is not installed (the web_browser_driver test installs it)");
-    return missing;
-  }
+  const options = ReadArguments({ "--with-item-1": "withItem1" });
   const scratch = mkdtempSync(join(tmpdir(), "zentrivo-class-"));
-  const { server, url, log } = await StartServer(options, join(scratch, "class.sqlite"));
-  const profile = mkdtempSync(join(tmpdir(), "zentrivo-chromium-"));
-  const flags = [
-    "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-  ];
-  // Chromium's sandbox refuses to run as root.
-  if (process.getuid() === 0) flags.push("--no-sandbox");
-  let browser = null;
-  let status = 0;
-  try {
-    browser = await puppeteer.launch({ executablePath: options.chromium, headless: true, args: flags, userDataDir: profile });
-    await Run(options, browser, url);
-  } catch (error) {
-    console.error(`FAILED: ${error instanceof CheckFailed ? error.message : error.stack}`);
-    status = 1;
-  } finally {
-    if (browser) await browser.close();
-    rmSync(profile, { recursive: true, force: true });
-  }
-  const exited = new Promise((done) => server.on("exit", (code) => done(code)));
-  server.kill("SIGTERM");
-  const code = await exited;
+  const { server, url, log } = await StartServer(options.server,
+    ["--lists", options.runDir, "--max-sessions", "4", "--store", join(scratch, "class.sqlite")]);
+  let status = await WithBrowser(options.chromium, (browser) => Run(options, browser, url));
+  const code = await StopServer(server);
   rmSync(scratch, { recursive: true, force: true });
   if (code !== 0) {
     console.error(`FAILED: the server ended with ${code} on SIGTERM`);

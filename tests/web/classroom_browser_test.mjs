@@ -13,25 +13,11 @@ import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { Check, MENU_TITLE, OpenTutor, StartServer, StopServer, TIMEOUT, Type, WaitForRows, Showing, WithBrowser }
-  from "./browser_tabs.mjs";
+import {
+  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, StartServer, StopServer, TIMEOUT, Type, WaitForRows, WithBrowser,
+} from "./browser_tabs.mjs";
 
 const CSV_HEADER = "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown";
-
-function Arguments() {
-  const options = { chromium: "/usr/bin/chromium" };
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; ++i) {
-    const name = argv[i];
-    if (name === "--server") options.server = argv[++i];
-    else if (name === "--run-dir") options.runDir = argv[++i];
-    else if (name === "--screenshot") options.screenshot = argv[++i];
-    else if (name === "--chromium") options.chromium = argv[++i];
-    else throw new Error(`unknown argument ${name}`);
-  }
-  if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
-  return options;
-}
 
 // The shipped strong verbs and a quiz list of "stop" alone, so that every
 // asking's right answer is known.
@@ -169,27 +155,30 @@ async function Run(options, browser, url, token) {
 }
 
 async function Main() {
-  const options = Arguments();
+  const options = ReadArguments();
   const scratch = mkdtempSync(join(tmpdir(), "zentrivo-classpage-"));
-  ListsWithStopAlone(options.runDir, scratch);
-  const token = randomBytes(16).toString("hex");
-  writeFileSync(join(scratch, "token"), `${token}\n`);
-  const { server, url, log } = await StartServer(options.server, [
-    "--lists", scratch, "--max-sessions", "4", "--store", join(scratch, "class.sqlite"),
-    "--teacher-token-file", join(scratch, "token"),
-  ]);
-  let status = await WithBrowser(options.chromium, (browser) => Run(options, browser, url, token));
-  const code = await StopServer(server);
-  rmSync(scratch, { recursive: true, force: true });
-  if (code !== 0) {
-    console.error(`FAILED: the server ended with ${code} on SIGTERM`);
-    status = 1;
+  try {
+    ListsWithStopAlone(options.runDir, scratch);
+    const token = randomBytes(16).toString("hex");
+    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
+    const { server, url, log } = await StartServer(options.server, [
+      "--lists", scratch, "--max-sessions", "4", "--store", join(scratch, "class.sqlite"),
+      "--teacher-token-file", join(scratch, "token"),
+    ]);
+    let status = await WithBrowser(options.chromium, (browser) => Run(options, browser, url, token));
+    const code = await StopServer(server);
+    if (code !== 0) {
+      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
+      status = 1;
+    }
+    if (log.some((line) => line.includes(token))) {
+      console.error("FAILED: the token is in the server's log");
+      status = 1;
+    }
+    return status;
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
   }
-  if (log.some((line) => line.includes(token))) {
-    console.error("FAILED: the token is in the server's log");
-    status = 1;
-  }
-  return status;
 }
 
 process.exitCode = await Main();
