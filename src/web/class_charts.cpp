@@ -35,7 +35,7 @@ std::string EmptyChart(const std::string& label, const std::string& message) {
   return out.str();
 }
 
-// The share as a whole percent, for a length or a height.
+// The share as a fraction, for a length or a height.
 double Share(std::size_t part, std::size_t whole) { return whole == 0 ? 0.0 : static_cast<double>(part) / whole; }
 
 }  // namespace
@@ -57,7 +57,12 @@ std::string ItemSharesChart(const std::vector<ItemSummary>& items) {
   int y = Top;
   for (const ItemSummary& item : items) {
     std::string title = item.title;
-    if (title.size() > TitleShown) title = title.substr(0, TitleShown - 3) + "...";
+    if (title.size() > TitleShown) {
+      // Cut before a character, never inside one's UTF-8 bytes.
+      std::size_t cut = TitleShown - 3;
+      while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0) == 0x80) --cut;
+      title = title.substr(0, cut) + "...";
+    }
     const int width = static_cast<int>(BarWidth * Share(item.right, item.askings) + 0.5);
     out << "<g><title>" << EscapeHtml(item.title) << ": " << item.right << " right of " << item.askings
         << "</title><text x=\"10\" y=\"" << y + 18 << "\" fill=\"" << Yellow << "\">" << item.item << ' '

@@ -260,6 +260,9 @@ TEST(ClassPageTest, TheChartsOfAFullClassDrawEachShareToScaleWithItsLabel) {
   EXPECT_EQ(All(bars, "fill=\"#ffffff\">(\\d+% of \\d+)</text>"), (std::vector<std::string>{"80% of 10", "33% of 3"}));
   EXPECT_NE(bars.find(">4 P-form quiz</text>"), std::string::npos) << bars;
   EXPECT_NE(bars.find(">5 Verb phrase quiz: present and past simple...</text>"), std::string::npos) << bars;
+  // A long title from elsewhere is cut before a character, not inside one.
+  const std::string accented = ItemSharesChart({{6, std::string(40, 'a') + "\xc3\xa9t\xc3\xa9 and more", 1, 1, Now}});
+  EXPECT_NE(accented.find(">6 " + std::string(40, 'a') + "...</text>"), std::string::npos) << accented;
 
   const auto shares = DailyShares(rows, Now, 28);
   ASSERT_EQ(shares.size(), 28u);
