@@ -6,7 +6,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <tuple>
 
 #include "progress/utc_time.h"
 #include "web/class_charts.h"
@@ -32,18 +31,16 @@ constexpr std::array<ColumnHead, 6> ColumnHeads = {{
 
 constexpr int ChartDays = 28;
 
-// A share as a number to sort by; none when nothing was asked.
-std::optional<double> ShareOf(const KindShare& share) {
-  if (share.askings == 0) return std::nullopt;
-  return static_cast<double>(share.right) / share.askings;
-}
-
 // Whether a comes before b in the column's own direction; nullopt when
 // they are equal in it.
 std::optional<bool> Before(const ClassStudent& a, const ClassStudent& b, ClassColumn column) {
   auto most = [](auto x, auto y) -> std::optional<bool> {
     if (x == y) return std::nullopt;
     return x > y;
+  };
+  // Shares compared as fractions, exactly: 2 of 3 is 4 of 6.
+  auto mostShare = [&most](const KindShare& x, const KindShare& y) {
+    return most(x.right * y.askings, y.right * x.askings);
   };
   switch (column) {
     case ClassColumn::Student:
@@ -52,9 +49,9 @@ std::optional<bool> Before(const ClassStudent& a, const ClassStudent& b, ClassCo
     case ClassColumn::Askings:
       return most(a.askings, b.askings);
     case ClassColumn::PForms:
-      return most(ShareOf(a.pforms).value_or(-1), ShareOf(b.pforms).value_or(-1));
+      return mostShare(a.pforms, b.pforms);
     case ClassColumn::Phrases:
-      return most(ShareOf(a.phrases).value_or(-1), ShareOf(b.phrases).value_or(-1));
+      return mostShare(a.phrases, b.phrases);
     case ClassColumn::LastActive:
       return most(a.last, b.last);
     case ClassColumn::Due:

@@ -148,6 +148,15 @@ TEST(ClassPageTest, TheTableSortsByEveryColumnBothWaysWithTiesByNameAndNothingLa
     SortClass(students, c.order);
     EXPECT_EQ(Names(students), c.names) << ClassOrderQuery(c.order);
   }
+  // 2 of 3 is the same share as 4 of 6: a tie, by name both ways.
+  std::vector<StoredAsking> even;
+  for (const bool right : {true, true, false}) even.push_back(Row("Eve", 4, right));
+  for (const bool right : {true, false, true, true, false, true}) even.push_back(Row("Al", 4, right));
+  for (const bool reversed : {false, true}) {
+    auto students = SummariseClass(even, {}, Now);
+    SortClass(students, {ClassColumn::PForms, reversed});
+    EXPECT_EQ(Names(students), (std::vector<std::string>{"Al", "Eve"})) << reversed;
+  }
 }
 
 TEST(ClassPageTest, ThePageShowsTheTableInTheOrderAskedWithLinksThatSortAndTurnRound) {
