@@ -113,7 +113,15 @@ async function Run(options, browser, url, token) {
     charts[0].text.includes("96% of 48"), `the bars read ${JSON.stringify(charts[0])}`);
   Check(charts[1].points === 1 && charts[1].text.includes("96% of 48") && charts[1].width > 300,
     `the line reads ${JSON.stringify(charts[1])}`);
-  console.log("ok: the charts draw item 4's share as a bar and today's as the one point of the line");
+  // The charts as the server wrote them, not as the page's parser mended
+  // them, are well-formed SVG on their own, as a saved chart would be read.
+  const cookies = (await teacher.cookies()).map((cookie) => `${cookie.name}=${cookie.value}`).join("; ");
+  const written = await (await fetch(new URL("/teacher", url), { headers: { cookie: cookies } })).text();
+  const svgs = written.match(/<svg[\s\S]*?<\/svg>/g) ?? [];
+  const errors = await teacher.evaluate((texts) => texts.map((text) =>
+    new DOMParser().parseFromString(text, "image/svg+xml").getElementsByTagName("parsererror").length), svgs);
+  Check(svgs.length === 2 && errors.every((count) => count === 0), `the charts as written: ${svgs.join("\n")}`);
+  console.log("ok: the charts draw item 4's share as a bar and today's as the one point of the line, in well-formed SVG");
 
   if (options.screenshot) {
     await teacher.screenshot({ path: options.screenshot, fullPage: true });
@@ -127,7 +135,6 @@ async function Run(options, browser, url, token) {
   Check(reversed.join() === "Ben,Ana", `sorted by name the other way: ${reversed}`);
   console.log("ok: the Student head sorts the table the other way round");
 
-  const cookies = (await teacher.cookies()).map((cookie) => `${cookie.name}=${cookie.value}`).join("; ");
   const csv = await fetch(new URL("/teacher/progress.csv", url), { headers: { cookie: cookies } });
   const lines = (await csv.text()).split("\r\n").filter((line) => line !== "");
   Check(csv.status === 200 && lines[0] === CSV_HEADER, `the CSV: ${csv.status} ${lines[0]}`);
