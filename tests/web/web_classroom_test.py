@@ -186,6 +186,12 @@ def the_teacher_signs_in(binary, lists, store, scratch):
         status, headers, body = teacher_request(server, "GET", "/teacher", cookie=cookie)
         check(" 200 " in status and '<tr><td>Ana</td><td class="n">24</td><td class="n">96% of 24</td><td class="n">-</td>'
               in body.decode(), f"the class table: {status} {body!r}")
+        # A sort the page does not offer is the default order; the query is never echoed.
+        for query in ("sort=-askings", "sort=%3Cscript%3E", "sort=<b>", "sort=" + "x" * 2000):
+            status, _, sorted_body = teacher_request(server, "GET", "/teacher?" + query, cookie=cookie)
+            page = sorted_body.decode()
+            check(" 200 " in status and "<tr><td>Ana</td>" in page and "script" not in page.lower()
+                  and "<b>" not in page and "xxx" not in page, f"/teacher?{query[:40]} answered {status} {page[:200]!r}")
         check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
     finally:
         server.stop()
