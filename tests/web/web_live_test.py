@@ -86,10 +86,14 @@ class LiveTab(Tab):
                     for cell in range(start, start + count):
                         entry["characters"][cell] = screen[cell_at]
                         cell_at += 2
+                self.on_screen(session, screen)
             elif kind == b"E":
                 del self.sessions[session]
             else:
                 raise AssertionError(f"unknown record {kind!r}")
+
+    def on_screen(self, session, message):
+        """Called with each screen record as it is applied."""
 
     def by_name(self, student):
         found = [entry for entry in self.sessions.values() if entry.get("student") == student]
