@@ -117,10 +117,12 @@ void MenuItemTracker::Look(const ScreenSnapshot& screen) {
 }
 
 void LiveBoard::Open(std::uint32_t id, std::string student, LiveClock::time_point now) {
-  LiveSession& session = sessions_[id];
+  // A session opened again under its id starts afresh, with versions no page has seen.
+  LiveSession& session = sessions_[id] = LiveSession{};
   session.student = std::move(student);
   session.lastKey = now;
-  session.headerVersion = 1;
+  session.headerVersion = ++lastVersion_;
+  session.screenVersion = ++lastVersion_;
 }
 
 void LiveBoard::Screen(std::uint32_t id, std::string_view message) {
@@ -128,17 +130,17 @@ void LiveBoard::Screen(std::uint32_t id, std::string_view message) {
   if (found == sessions_.end() || message.empty() || message[0] != ScreenMessageType) return;
   LiveSession& session = found->second;
   ApplyScreenMessage(message, session.screen, session.cursorColumn, session.cursorRow);
-  ++session.screenVersion;
+  session.screenVersion = ++lastVersion_;
   const std::string before = session.item.Item();
   session.item.Look(session.screen);
-  if (session.item.Item() != before) ++session.headerVersion;
+  if (session.item.Item() != before) session.headerVersion = ++lastVersion_;
 }
 
 void LiveBoard::Key(std::uint32_t id, LiveClock::time_point now) {
   const auto found = sessions_.find(id);
   if (found == sessions_.end()) return;
   found->second.lastKey = now;
-  ++found->second.headerVersion;
+  found->second.headerVersion = ++lastVersion_;
 }
 
 void LiveBoard::Close(std::uint32_t id) { sessions_.erase(id); }

@@ -59,8 +59,10 @@ struct LiveSession {
   int cursorRow = 1;
   LiveClock::time_point lastKey{};
   MenuItemTracker item;
-  std::uint64_t screenVersion = 0;  // counts screens applied
-  std::uint64_t headerVersion = 0;  // counts changes of the item or the last key
+  // Changed with each screen, and with each change of the item or the last
+  // key; never the same for two states of a board.
+  std::uint64_t screenVersion = 0;
+  std::uint64_t headerVersion = 0;
 };
 
 // Where the live view reads the running sessions from. The server's own
@@ -86,6 +88,7 @@ class LiveBoard : public LiveSource {
 
  private:
   std::map<std::uint32_t, LiveSession> sessions_;
+  std::uint64_t lastVersion_ = 0;
 };
 
 // What one teacher page has been sent, and so what its next batch holds.
