@@ -47,11 +47,22 @@ class TimedStudent(web_load.Student):
 
 
 class Watcher(LiveTab):
-    """A teacher page that keeps when each session's cells reached it."""
+    """A teacher page that keeps when each session's cells reached it. Batches are only
+    kept while the students type, and decoded after, so that the watchers' Python takes
+    little from the students' threads."""
 
     def __init__(self, port, cookie):
         super().__init__(port, cookie)
+        self.kept = []  # (arrival, batch)
         self.arrivals = {}  # session id: [(arrival, {cell: character})]
+        self.arrival = 0.0
+
+    def apply(self, payload):
+        self.kept.append((time.perf_counter(), payload))
+
+    def decode(self):
+        for self.arrival, payload in self.kept:
+            LiveTab.apply(self, payload)
 
     def on_screen(self, session, message):
         cells, at = {}, 3
@@ -61,7 +72,7 @@ class Watcher(LiveTab):
             for cell in range(start, start + count):
                 cells[cell] = message[at]
                 at += 2
-        self.arrivals.setdefault(session, []).append((time.perf_counter(), cells))
+        self.arrivals.setdefault(session, []).append((self.arrival, cells))
 
     def watch(self, stop):
         while not stop.is_set():
@@ -114,6 +125,8 @@ def run_classroom(arguments, verbs, teachers):
         stop.set()
         for thread in threads:
             thread.join(timeout=5)
+        for watcher in watchers:
+            watcher.decode()
         ids = {}
         for line in server.lines:
             found = re.search(r"session (\d+) started for 127\.0\.0\.1:(\d+)", line)
