@@ -149,6 +149,21 @@ class PendingSlot {
   std::uint64_t ticket_ = 0;
 };
 
+// A page's WebSocket, student's or teacher's, before its handshake.
+template <class Stream>
+void SetPageOptions(websocket::stream<Stream>& page, std::size_t maxMessageBytes) {
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = std::chrono::seconds(10);
+  // Pings find a page whose machine has gone away without a word.
+  timeouts.idle_timeout = std::chrono::seconds(60);
+  timeouts.keep_alive_pings = true;
+  page.set_option(timeouts);
+  page.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
+  page.read_message_max(maxMessageBytes);
+  page.binary(true);
+}
+
 class Server;
 
 // One teacher page's live view: a batch of every session's changes at each
@@ -619,15 +634,7 @@ TeacherLive::TeacherLive(Server& server, tcp::socket socket)
 TeacherLive::~TeacherLive() { --server_.TeachersWatching(); }
 
 void TeacherLive::Start(http::request<http::empty_body> request) {
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = std::chrono::seconds(10);
-  timeouts.idle_timeout = std::chrono::seconds(60);
-  timeouts.keep_alive_pings = true;
-  page_.set_option(timeouts);
-  page_.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
-  page_.read_message_max(MaxPageMessageBytes);
-  page_.binary(true);
+  SetPageOptions(page_, MaxPageMessageBytes);
   page_.auto_fragment(false);  // a batch is one frame, however large
   page_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
     if (error) return;
@@ -703,16 +710,7 @@ void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_.Rebind([weak = weak_from_this()] {
     if (const auto self = weak.lock()) self->OnEvicted();
   });
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = std::chrono::seconds(10);
-  // Pings find a page whose machine has gone away without a word.
-  timeouts.idle_timeout = std::chrono::seconds(60);
-  timeouts.keep_alive_pings = true;
-  page_.set_option(timeouts);
-  page_.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
-  page_.read_message_max(MaxFrameBytes);
-  page_.binary(true);
+  SetPageOptions(page_, MaxFrameBytes);
   page_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
 }
 

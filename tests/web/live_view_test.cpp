@@ -8,24 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "screen_fixture.h"
 #include "web/session_wire.h"
 
 namespace zentrivo {
 namespace {
 
-ScreenSnapshot Blank() {
-  ScreenSnapshot screen;
-  for (int cell = 0; cell < ScreenCells; ++cell) {
-    screen.bytes[static_cast<std::size_t>(2 * cell)] = ' ';
-    screen.bytes[static_cast<std::size_t>(2 * cell + 1)] = 0x1F;
-  }
-  return screen;
-}
-
 void Write(ScreenSnapshot& screen, int column, int row, std::string_view text) {
-  for (const char c : text) {
-    screen.bytes[ScreenSnapshot::Offset(column++, row)] = static_cast<std::uint8_t>(c);
-  }
+  for (const char c : text) Put(screen, column++, row, c);
 }
 
 // The main menu as the tutor lays it out, with a selection typed, framed.

@@ -21,7 +21,8 @@ import tempfile
 import time
 import traceback
 
-from web_harness import CELLS, COLUMNS, MENU_TITLE, ROWS, Closed, Server, Tab, http_request
+from web_classroom_test import open_at_menu, sign_in as post_token, teacher_request
+from web_harness import CELLS, COLUMNS, MENU_TITLE, ROWS, Closed, Server, Tab
 
 LIVE = "/teacher/live"
 NO_COOKIE = "Forbidden: sign in at /teacher/signin first.\n"
@@ -111,29 +112,11 @@ class LiveTab(Tab):
                              f"{student}: {what}")
 
 
-def teacher_request(port, path, cookie=None):
-    request = f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: close\r\n"
-    if cookie:
-        request += f"Cookie: {cookie}\r\n"
-    return http_request(port, (request + "\r\n").encode())
-
-
 def sign_in(server, token):
-    body = f"token={token}"
-    request = (f"POST /teacher/signin HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nConnection: close\r\n"
-               f"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: {len(body)}\r\n\r\n{body}")
-    status, headers, _ = http_request(server.port, request.encode())
-    check(" 200 " in status, f"the sign-in was answered {status}")
-    return headers["set-cookie"].split(";")[0]
-
-
-def student_at_menu(port, name):
-    tab = Tab(port, name=name)
-    check(tab.upgraded, f"{name}'s upgrade was refused: {tab.status}")
-    tab.wait_for_text("Press Return")
-    tab.type_line("")
-    tab.wait_for_text(MENU_TITLE)
-    return tab
+    """The teacher's cookie for the token."""
+    status, cookie, _, _ = post_token(server, token)
+    check(" 200 " in status and cookie, f"the sign-in was answered {status}")
+    return cookie
 
 
 def refusals_have_their_exact_answers(server, cookie):
@@ -153,21 +136,21 @@ def refusals_have_their_exact_answers(server, cookie):
         tab.close()
         check(status in head and said == body, f"{what}: answered {head!r} {said!r}")
     for path in ("/teacher/live.js", "/teacher"):
-        status, _, body = teacher_request(server.port, path)
+        status, _, body = teacher_request(server, "GET", path)
         check(" 403 " in status and body.decode() == NO_COOKIE, f"{path} without the cookie: {status} {body!r}")
     print("ok: the live view refuses a student's tab, a forged cookie, a missing, foreign or other-port Origin, "
           "each with its answer")
 
 
 def the_page_and_its_script(server, cookie):
-    status, headers, body = teacher_request(server.port, "/teacher", cookie)
+    status, headers, body = teacher_request(server, "GET", "/teacher", cookie)
     page = body.decode()
     policy = headers.get("content-security-policy", "")
     check(" 200 " in status and '<section id="live"' in page and '<script src="/teacher/live.js">' in page,
           f"the teacher's page has no live section: {status}")
     check("script-src 'self'" in policy and "connect-src 'self'" in policy and "default-src 'none'" in policy
           and "unsafe" not in policy.split("script-src")[1].split(";")[0], f"the page's policy is {policy!r}")
-    status, headers, body = teacher_request(server.port, "/teacher/live.js", cookie)
+    status, headers, body = teacher_request(server, "GET", "/teacher/live.js", cookie)
     script = body.decode()
     check(" 200 " in status and headers.get("content-type", "").startswith("text/javascript"),
           f"the script: {status} {headers}")
@@ -177,8 +160,8 @@ def the_page_and_its_script(server, cookie):
 
 
 def batches_carry_every_screen(server, cookie):
-    ana = student_at_menu(server.port, "Ana")
-    ben = student_at_menu(server.port, "Ben")
+    ana = open_at_menu(server.port, "Ana")
+    ben = open_at_menu(server.port, "Ben")
     teacher = LiveTab(server.port, cookie)
     check(teacher.upgraded, f"the teacher's upgrade was refused: {teacher.status}")
     teacher.wait_for(lambda tab: tab.by_name("Ana") and tab.by_name("Ben"), "both students")
