@@ -170,7 +170,7 @@ class Server;
 // tick, when the last one has been written; nothing is read but the close.
 class TeacherLive : public std::enable_shared_from_this<TeacherLive> {
  public:
-  TeacherLive(Server& server, tcp::socket socket);
+  TeacherLive(Server& server, tcp::socket socket, std::string teacherId);
   ~TeacherLive();
   void Start(http::request<http::empty_body> request);
 
@@ -185,6 +185,7 @@ class TeacherLive : public std::enable_shared_from_this<TeacherLive> {
   LiveBatcher batcher_;
   beast::flat_buffer buffer_;
   std::string batch_;  // being written while not empty
+  std::string teacherId_;  // the view ends when its sign-in does
   bool open_ = false;
 };
 
@@ -488,9 +489,11 @@ void HttpConnection::ServeTeacher() {
     return;
   }
   bool signedIn = false;
+  std::string teacherId;  // the signed-in session, for the live view to look at again
   for (auto [field, end] = request_.equal_range(http::field::cookie); field != end && !signedIn; ++field) {
     const auto id = TeacherSessionIdFromCookies(field->value());
     signedIn = id && server_.Teachers().IsSignedIn(*id, Clock::now());
+    if (signedIn) teacherId = *id;
   }
   if (!signedIn) {
     Reply(http::status::forbidden, "Forbidden: sign in at /teacher/signin first.\n", "text/plain; charset=utf-8");
@@ -512,7 +515,7 @@ void HttpConnection::ServeTeacher() {
             "text/plain; charset=utf-8");
     } else {
       stream_.expires_never();
-      std::make_shared<TeacherLive>(server_, stream_.release_socket())->Start(std::move(request_));
+      std::make_shared<TeacherLive>(server_, stream_.release_socket(), std::move(teacherId))->Start(std::move(request_));
     }
     return;
   }
@@ -626,8 +629,8 @@ void HttpConnection::Reply(http::status status, std::string body, const char* co
 
 // --- The teacher's live view ------------------------------------------------
 
-TeacherLive::TeacherLive(Server& server, tcp::socket socket)
-    : server_(server), page_(std::move(socket)), ticker_(server.Io()) {
+TeacherLive::TeacherLive(Server& server, tcp::socket socket, std::string teacherId)
+    : server_(server), page_(std::move(socket)), ticker_(server.Io()), teacherId_(std::move(teacherId)) {
   ++server_.TeachersWatching();
 }
 
@@ -650,6 +653,10 @@ void TeacherLive::Tick() {
   if (!open_) return;
   if (server_.Stopping()) {
     Close(websocket::close_code::going_away, "The server is shutting down.");
+    return;
+  }
+  if (!server_.Teachers().IsSignedIn(teacherId_, Clock::now())) {
+    Close(websocket::close_code::policy_error, "The teacher's sign-in has expired; sign in again.");
     return;
   }
   // A page still taking the last batch gets the next one's changes later, together.

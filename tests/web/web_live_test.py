@@ -252,6 +252,32 @@ def at_most_max_teachers(server, cookie, limit):
     print(f"ok: {limit} teacher pages watch at once, one more gets 503 with its reason, and gets in once one leaves")
 
 
+def sign_in_from(server, address, token):
+    """A sign-in from another loopback address, which the per-address throttle does not hold back."""
+    body = f"token={token}"
+    with socket.create_connection(("127.0.0.1", server.port), timeout=10, source_address=(address, 0)) as connection:
+        connection.sendall((f"POST /teacher/signin HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nConnection: close\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\n"
+                            f"Content-Length: {len(body)}\r\n\r\n{body}").encode())
+        answer = b""
+        while chunk := connection.recv(65536):
+            answer += chunk
+    check(answer.startswith(b"HTTP/1.1 200 "), f"a sign-in from {address}: {answer[:40]!r}")
+
+
+def a_view_ends_with_its_sign_in(server, token):
+    """The server keeps 32 sign-ins; 32 more push out the first, and its view ends."""
+    teacher = LiveTab(server.port, sign_in(server, token))
+    check(teacher.upgraded, f"the upgrade was refused: {teacher.status}")
+    for host in range(2, 34):
+        sign_in_from(server, f"127.0.0.{host}", token)
+    code, reason = teacher.wait_for_close(timeout=5)
+    check((code, reason) == (1008, "The teacher's sign-in has expired; sign in again."),
+          f"a view whose sign-in went was closed {code} {reason!r}")
+    teacher.close()
+    print("ok: a teacher's view ends, with its reason, once its sign-in is gone")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -271,6 +297,7 @@ def main():
         batches_carry_every_screen(server, cookie)
         a_teacher_page_that_speaks_loses_its_view(server, cookie)
         at_most_max_teachers(server, cookie, 2)
+        a_view_ends_with_its_sign_in(server, token)
         check(not any(token in line for line in server.lines), "the token is in the server's output")
     except (AssertionError, TimeoutError, Closed, OSError, KeyError):
         traceback.print_exc()
