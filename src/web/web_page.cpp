@@ -30,6 +30,8 @@ void AppendJsonString(std::string& out, char32_t codePoint) {
   out.push_back('"');
 }
 
+}  // namespace
+
 std::string GlyphTable() {
   std::string out = "[";
   for (int byte = 0; byte < 256; ++byte) {
@@ -49,6 +51,8 @@ std::string PaletteTable() {
   }
   return out + "]";
 }
+
+namespace {
 
 void Replace(std::string& text, std::string_view placeholder, const std::string& value) {
   const auto at = text.find(placeholder);

@@ -15,6 +15,10 @@ extern const std::string_view PageTemplate;
 // each PC colour as the terminal maps it, in the VGA palette.
 std::string BuildTutorPage();
 
+// The same tables as JavaScript arrays, for the teacher's live view.
+std::string GlyphTable();
+std::string PaletteTable();
+
 // What a new tab gets when every seat is taken.
 std::string SeatsTakenPage(int seats);
 

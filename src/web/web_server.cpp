@@ -26,12 +26,14 @@
 #include "web/class_export.h"
 #include "web/class_page.h"
 #include "web/http_checks.h"
+#include "web/live_view.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
 #include "web/pending_connections.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
+#include "web/teacher_live_page.h"
 #include "web/teacher_sessions.h"
 #include "web/teacher_signin.h"
 #include "web/web_page.h"
@@ -77,6 +79,13 @@ constexpr const char* PageSecurityPolicy =
 // The teacher's pages: no script at all, a form that posts here only.
 constexpr const char* TeacherSecurityPolicy =
     "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+
+// The teacher's page with its live view: its own script, its own WebSocket.
+constexpr const char* TeacherLiveSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; connect-src 'self'; base-uri 'none'; "
+    "form-action 'self'; frame-ancestors 'none'";
+// A teacher page gets the screens' changes this often, batched.
+constexpr auto LiveBatchInterval = std::chrono::milliseconds(250);
 
 // The sign-in form, and what a signed-in teacher gets.
 constexpr const char* TeacherSignInPage =
@@ -141,7 +150,45 @@ class PendingSlot {
   std::uint64_t ticket_ = 0;
 };
 
+// A page's WebSocket, student's or teacher's, before its handshake.
+template <class Stream>
+void SetPageOptions(websocket::stream<Stream>& page, std::size_t maxMessageBytes) {
+  websocket::stream_base::timeout timeouts{};
+  timeouts.handshake_timeout = std::chrono::seconds(10);
+  // Pings find a page whose machine has gone away without a word.
+  timeouts.idle_timeout = std::chrono::seconds(60);
+  timeouts.keep_alive_pings = true;
+  page.set_option(timeouts);
+  page.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
+  page.read_message_max(maxMessageBytes);
+  page.binary(true);
+}
+
 class Server;
+
+// One teacher page's live view: a batch of every session's changes at each
+// tick, when the last one has been written; nothing is read but the close.
+class TeacherLive : public std::enable_shared_from_this<TeacherLive> {
+ public:
+  TeacherLive(Server& server, tcp::socket socket, std::string teacherId);
+  ~TeacherLive();
+  void Start(http::request<http::empty_body> request);
+
+ private:
+  void Tick();
+  void Read();
+  void Close(websocket::close_code code, const char* reason);
+
+  Server& server_;
+  websocket::stream<beast::tcp_stream> page_;
+  net::steady_timer ticker_;
+  LiveBatcher batcher_;
+  beast::flat_buffer buffer_;
+  std::string batch_;  // being written while not empty
+  std::string teacherId_;  // the view ends when its sign-in does
+  bool open_ = false;
+};
 
 // One browser tab and its tutor process. Its whole life is one Phase, and
 // each event below is handled in one place, by the phase it finds.
@@ -254,6 +301,7 @@ class Server {
       : settings_(settings),
         pending_(PendingBoundsFor(settings.maxSessions, DescriptorLimit())),
         page_(BuildTutorPage()),
+        liveScript_(BuildTeacherLiveScript()),
         acceptor_(io_),
         acceptPause_(io_),
         signals_(io_, SIGINT, SIGTERM) {}
@@ -277,10 +325,15 @@ class Server {
   }
   void Unregister(int id) {
     sessions_.erase(id);
+    live_.Close(static_cast<std::uint32_t>(id));
     if (stopping_ && sessions_.empty()) io_.stop();
   }
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
   TeacherSessions& Teachers() { return teachers_; }
+  LiveBoard& Live() { return live_; }
+  const std::string& LiveScript() const { return liveScript_; }
+  // Teacher pages watching, counted from their upgrade to their end.
+  int& TeachersWatching() { return teachersWatching_; }
   SignInThrottle& Throttle() { return throttle_; }
 
  private:
@@ -297,6 +350,7 @@ class Server {
   AllowedHosts allowed_;
   PendingConnections pending_;
   std::string page_;
+  std::string liveScript_;
   net::io_context io_;
   tcp::acceptor acceptor_;
   net::steady_timer acceptPause_;
@@ -309,6 +363,8 @@ class Server {
   bool stopping_ = false;
   TeacherSessions teachers_;
   SignInThrottle throttle_;
+  LiveBoard live_;
+  int teachersWatching_ = 0;
 };
 
 // --- HTTP -------------------------------------------------------------------
@@ -434,12 +490,38 @@ void HttpConnection::ServeTeacher() {
     return;
   }
   bool signedIn = false;
+  std::string teacherId;  // the signed-in session, for the live view to look at again
   for (auto [field, end] = request_.equal_range(http::field::cookie); field != end && !signedIn; ++field) {
     const auto id = TeacherSessionIdFromCookies(field->value());
     signedIn = id && server_.Teachers().IsSignedIn(*id, Clock::now());
+    if (signedIn) teacherId = *id;
   }
   if (!signedIn) {
     Reply(http::status::forbidden, "Forbidden: sign in at /teacher/signin first.\n", "text/plain; charset=utf-8");
+    return;
+  }
+  if (path == TeacherLivePath) {
+    if (!websocket::is_upgrade(request_)) {
+      Reply(http::status::bad_request, "This address takes WebSocket connections only.\n", "text/plain; charset=utf-8");
+    } else if (request_.count(http::field::origin) != 1 ||
+               !OriginAllowed(server_.Allowed(), request_[http::field::origin])) {
+      request_.keep_alive(false);
+      Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
+            "text/plain; charset=utf-8");
+    } else if (server_.TeachersWatching() >= server_.Settings().maxTeachers) {
+      request_.keep_alive(false);
+      Reply(http::status::service_unavailable,
+            "At most " + std::to_string(server_.Settings().maxTeachers) +
+                " teacher pages may watch at once; close one and try again.\n",
+            "text/plain; charset=utf-8");
+    } else {
+      stream_.expires_never();
+      std::make_shared<TeacherLive>(server_, stream_.release_socket(), std::move(teacherId))->Start(std::move(request_));
+    }
+    return;
+  }
+  if (path == TeacherLiveScriptPath && get) {
+    Reply(http::status::ok, server_.LiveScript(), "text/javascript; charset=utf-8", TeacherSecurityPolicy);
     return;
   }
   const bool csv = path == "/teacher/progress.csv";
@@ -456,8 +538,9 @@ void HttpConnection::ServeTeacher() {
     if (csv) {
       Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
     } else {
-      Reply(http::status::ok, ClassPage(rows, review, SystemProgressTime(), ClassOrderFromTarget(request_.target())),
-            "text/html; charset=utf-8", TeacherSecurityPolicy);
+      Reply(http::status::ok,
+            WithLiveSection(ClassPage(rows, review, SystemProgressTime(), ClassOrderFromTarget(request_.target()))),
+            "text/html; charset=utf-8", TeacherLiveSecurityPolicy);
     }
     return;
   }
@@ -548,6 +631,78 @@ void HttpConnection::Reply(http::status status, std::string body, const char* co
   });
 }
 
+// --- The teacher's live view ------------------------------------------------
+
+TeacherLive::TeacherLive(Server& server, tcp::socket socket, std::string teacherId)
+    : server_(server), page_(std::move(socket)), ticker_(server.Io()), teacherId_(std::move(teacherId)) {
+  ++server_.TeachersWatching();
+}
+
+TeacherLive::~TeacherLive() { --server_.TeachersWatching(); }
+
+void TeacherLive::Start(http::request<http::empty_body> request) {
+  SetPageOptions(page_, MaxPageMessageBytes);
+  page_.auto_fragment(false);  // a batch is one frame, however large
+  page_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+    if (error) return;
+    self->open_ = true;
+    Log("a teacher's page is watching (" + std::to_string(self->server_.TeachersWatching()) + " of " +
+        std::to_string(self->server_.Settings().maxTeachers) + ")");
+    self->Read();
+    self->Tick();
+  });
+}
+
+void TeacherLive::Tick() {
+  if (!open_) return;
+  if (server_.Stopping()) {
+    Close(websocket::close_code::going_away, "The server is shutting down.");
+    return;
+  }
+  if (!server_.Teachers().IsSignedIn(teacherId_, Clock::now())) {
+    Close(websocket::close_code::policy_error, "The teacher's sign-in has expired; sign in again.");
+    return;
+  }
+  // A page still taking the last batch gets the next one's changes later, together.
+  if (batch_.empty()) {
+    batch_ = batcher_.NextBatch(server_.Live(), Clock::now());
+    if (!batch_.empty()) {
+      page_.async_write(net::buffer(batch_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->batch_.clear();
+        if (error) self->open_ = false;
+      });
+    }
+  }
+  ticker_.expires_after(LiveBatchInterval);
+  ticker_.async_wait([self = shared_from_this()](beast::error_code error) {
+    if (!error) self->Tick();
+  });
+}
+
+// The page has nothing to say: any message it sends ends its view.
+void TeacherLive::Read() {
+  page_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (error) {
+      self->open_ = false;
+      self->ticker_.cancel();
+      return;
+    }
+    self->buffer_.consume(self->buffer_.size());
+    self->Close(websocket::close_code::policy_error, "The live view takes no messages.");
+  });
+}
+
+void TeacherLive::Close(websocket::close_code code, const char* reason) {
+  if (!open_) return;
+  open_ = false;
+  ticker_.cancel();
+  // Sent after any batch being written, since Beast queues the close behind it.
+  page_.async_close(websocket::close_reason(code, reason), [self = shared_from_this()](beast::error_code) {
+    beast::error_code ignored;
+    beast::get_lowest_layer(self->page_).socket().close(ignored);
+  });
+}
+
 // --- Sessions ---------------------------------------------------------------
 
 Session::Session(Server& server, tcp::socket socket)
@@ -566,16 +721,7 @@ void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_.Rebind([weak = weak_from_this()] {
     if (const auto self = weak.lock()) self->OnEvicted();
   });
-  websocket::stream_base::timeout timeouts{};
-  timeouts.handshake_timeout = std::chrono::seconds(10);
-  // Pings find a page whose machine has gone away without a word.
-  timeouts.idle_timeout = std::chrono::seconds(60);
-  timeouts.keep_alive_pings = true;
-  page_.set_option(timeouts);
-  page_.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(http::field::server, "zentrivo-web"); }));
-  page_.read_message_max(MaxFrameBytes);
-  page_.binary(true);
+  SetPageOptions(page_, MaxFrameBytes);
   page_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
 }
 
@@ -626,6 +772,7 @@ void Session::Run(const SpawnedProcess& process) {
   exitWatch_.assign(process.exitWatch);
   started_ = Clock::now();
   id_ = server_.Register(shared_from_this());
+  server_.Live().Open(static_cast<std::uint32_t>(id_), student_, started_);
   // The tutor's first packet, before any key: where it records, and for whom.
   beast::error_code error;
   process_.send(net::buffer(EncodeStartPacket({server_.Settings().storePath, student_})), 0, error);
@@ -752,6 +899,7 @@ void Session::OnPageMessage(beast::error_code error, std::size_t size) {
     return;
   }
   RestartIdleTimer();
+  server_.Live().Key(static_cast<std::uint32_t>(id_), Clock::now());
   keyPacket_ = EncodeKeyPacket(message);
   if (keyPacket_.empty()) {
     ReadPage();
@@ -833,7 +981,10 @@ void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
     OnProcessEnd();
     return;
   }
-  if (phase_ == Phase::Running) Send(std::string(message));
+  if (phase_ == Phase::Running) {
+    Send(std::string(message));
+    server_.Live().Screen(static_cast<std::uint32_t>(id_), message);
+  }
   ReadProcess();
 }
 

@@ -24,6 +24,7 @@ struct WebServerSettings {
   // server, and shown once in the sign-in line).
   std::string teacherToken;
   std::string teacherTokenFile;
+  int maxTeachers = 4;  // teacher pages watching the live view at once
 };
 
 // The argument that starts this program as a session process; the server's

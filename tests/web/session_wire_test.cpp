@@ -7,23 +7,10 @@
 
 #include <string>
 
+#include "screen_fixture.h"
+
 namespace zentrivo {
 namespace {
-
-ScreenSnapshot Blank() {
-  ScreenSnapshot screen;
-  for (int cell = 0; cell < ScreenCells; ++cell) {
-    screen.bytes[static_cast<std::size_t>(2 * cell)] = ' ';
-    screen.bytes[static_cast<std::size_t>(2 * cell + 1)] = 0x1F;
-  }
-  return screen;
-}
-
-void Put(ScreenSnapshot& screen, int column, int row, char character, std::uint8_t attribute = 0x1F) {
-  const auto at = static_cast<std::size_t>(2 * ((row - 1) * ScreenColumns + column - 1));
-  screen.bytes[at] = static_cast<std::uint8_t>(character);
-  screen.bytes[at + 1] = attribute;
-}
 
 TEST(ScreenMessageTest, CarriesOnlyTheChangesAndRebuildsTheScreen) {
   const ScreenSnapshot before = Blank();

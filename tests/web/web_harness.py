@@ -70,9 +70,11 @@ def session_path(name):
 class Tab:
     """One tutor session, as a page would hold it."""
 
-    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None, name=None):
+    def __init__(self, port, origin=None, timeout=30.0, host=None, receive_buffer=None, name=None, path=None,
+                 cookie=None):
         """receive_buffer (bytes) makes a tab that stops reading block the server's writes soon; name
-        (str, sent as typed, or bytes, sent as they are) goes with the session's address."""
+        (str, sent as typed, or bytes, sent as they are) goes with the session's address; path and
+        cookie upgrade elsewhere, as the teacher's page does."""
         self.port = port
         self.timeout = timeout
         self.characters = bytearray(b" " * CELLS)
@@ -90,9 +92,10 @@ class Tab:
         host = host or f"127.0.0.1:{port}"
         origin = origin if origin is not None else f"http://{host}"
         request = (
-            f"GET {session_path(name)} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            f"GET {path or session_path(name)} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n"
             + (f"Origin: {origin}\r\n" if origin else "")
+            + (f"Cookie: {cookie}\r\n" if cookie else "")
             + "\r\n"
         )
         self.socket.sendall(request.encode())
