@@ -218,9 +218,14 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
                   "; this one knows " + std::to_string(ProgressSchemaVersion) + ")");
   };
   if (version > ProgressSchemaVersion) return newer(version);
-  if (!fresh) {
+  // The whole file is checked, read-only, before anything writes to it:
+  // migrating or turning on WAL changes its header, so a damage that only a
+  // write would meet later (an index entry out of shape, which the quick
+  // check passes) would have the file set aside with other bytes than the
+  // student's.
+  {
     SqliteStatement check;
-    rc = check.Prepare(db_.get(), "PRAGMA quick_check(1)");
+    rc = check.Prepare(db_.get(), "PRAGMA integrity_check(1)");
     if (rc == SQLITE_OK) rc = check.Step();
     if (rc == SQLITE_ROW && check.Text(0) != "ok") return Outcome::Damaged;
     if (rc != SQLITE_ROW) return Classify(rc);
@@ -287,6 +292,9 @@ bool SqliteProgressStore::SetAside() {
 }
 
 bool SqliteProgressStore::SetAsideDamaged() {
+  // What this run committed stays in the WAL, which goes with the file: a
+  // checkpoint at close would write it into the damaged file first.
+  if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   CloseDatabase();
   state_ = State::Refused;
   if (setAside_) {
