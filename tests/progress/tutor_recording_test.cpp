@@ -325,14 +325,20 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
   struct Case {
     const char* name;
     const char* sql;
-    std::string said;
+    std::string lead;  // what the line says before the file's name
+    std::string said;  // and after it
   };
   const Case cases[] = {
-      {"newer", "PRAGMA user_version = 99",
+      {"newer", "PRAGMA user_version = 99", "",
        " was written by a newer zentrivo (schema version 99; this one knows " +
            std::to_string(ProgressSchemaVersion) + ")"},
-      {"another program's", "PRAGMA application_id = 7", " is not a zentrivo progress file"},
-      {"another program's, without an id", "PRAGMA application_id = 0", " is not a zentrivo progress file"},
+      {"another program's", "PRAGMA application_id = 7", "", " is not a zentrivo progress file"},
+      {"another program's, without an id", "PRAGMA application_id = 0", "", " is not a zentrivo progress file"},
+      // Ours by its header, and sound, but its first asking would fail:
+      // found before switching it to WAL would change the header.
+      {"with tables that refuse an asking",
+       "CREATE TRIGGER refuse BEFORE INSERT ON asking BEGIN SELECT RAISE(ABORT, 'not here'); END", "cannot use ",
+       ": not here"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +349,7 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
     const auto files = FilesIn(place);
 
     const std::string line = ExpectTheSameSession(file, testing::StudentSession());
-    EXPECT_EQ(line, "progress not recorded: " + file.string() + c.said);
+    EXPECT_EQ(line, "progress not recorded: " + c.lead + file.string() + c.said);
     EXPECT_TRUE(HoldsBytes(file, before)) << "not a byte changed";
     EXPECT_EQ(FilesIn(place), files) << "nothing set aside, nothing new beside it";
   }
