@@ -247,26 +247,61 @@ TEST_F(TutorRecordingTest, AReadOnlyFileIsLeftAsItIs) {
   EXPECT_TRUE(HoldsBytes(file, before));
 }
 
+// The file as before WAL was turned on, its askings' time index with the
+// last entry's record out of shape: the quick check passes it, and only the
+// index's next insert meets it, after opening has changed the header.
+std::string BreakTheLastTimeIndexEntry(const fs::path& file) {
+  Sql(file, "");
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT (SELECT page_size FROM pragma_page_size),"
+                     " (SELECT rootpage FROM sqlite_schema WHERE name = 'asking_by_time')",
+                     -1, &query, nullptr);
+  EXPECT_EQ(sqlite3_step(query), SQLITE_ROW);
+  const std::size_t pageSize = static_cast<std::size_t>(sqlite3_column_int(query, 0));
+  const std::size_t page = static_cast<std::size_t>(sqlite3_column_int(query, 1) - 1) * pageSize;
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+
+  std::string bytes = Bytes(file);
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); };
+  EXPECT_EQ(byte(page), 0x0a) << "one leaf page of an index";
+  const std::size_t cells = byte(page + 3) << 8 | byte(page + 4);
+  const std::size_t last = page + 8 + 2 * (cells - 1);
+  // A cell is its payload's size, one byte this short, then the record,
+  // which starts with the size of its header.
+  bytes.at(page + (byte(last) << 8 | byte(last + 1)) + 1) = '\x7f';
+  return bytes;
+}
+
 TEST_F(TutorRecordingTest, ADamagedFileIsSetAsideUnchangedAndANewOneStarted) {
   struct Case {
     const char* name;
-    std::string (*damage)(const std::string& sound);
+    // Takes the sound file, gives the damaged bytes to put in its place.
+    std::string (*damage)(const fs::path& file);
   };
   const Case cases[] = {
-      {"not a database at all", [](const std::string&) { return std::string(3000, 'x'); }},
+      {"not a database at all", [](const fs::path&) { return std::string(3000, 'x'); }},
       {"a page overwritten",
-       [](const std::string& sound) {
-         std::string bytes = sound;
+       [](const fs::path& file) {
+         std::string bytes = Bytes(file);
          for (std::size_t i = 4096; i < 8192 && i < bytes.size(); ++i) bytes[i] = '\x55';
          return bytes;
        }},
-      {"cut short", [](const std::string& sound) { return sound.substr(0, sound.size() / 2 + 100); }},
+      {"cut short",
+       [](const fs::path& file) {
+         const std::string sound = Bytes(file);
+         return sound.substr(0, sound.size() / 2 + 100);
+       }},
+      {"an index entry only a write meets", BreakTheLastTimeIndexEntry},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path place = folder() / c.name;
     const fs::path file = RecordASessionIn(place);
-    const std::string damaged = c.damage(Bytes(file));
+    const std::string damaged = c.damage(file);
     WriteBytes(file, damaged);
 
     const std::string line = ExpectTheSameSession(file, testing::StudentSession());
@@ -290,14 +325,20 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
   struct Case {
     const char* name;
     const char* sql;
-    std::string said;
+    std::string lead;  // what the line says before the file's name
+    std::string said;  // and after it
   };
   const Case cases[] = {
-      {"newer", "PRAGMA user_version = 99",
+      {"newer", "PRAGMA user_version = 99", "",
        " was written by a newer zentrivo (schema version 99; this one knows " +
            std::to_string(ProgressSchemaVersion) + ")"},
-      {"another program's", "PRAGMA application_id = 7", " is not a zentrivo progress file"},
-      {"another program's, without an id", "PRAGMA application_id = 0", " is not a zentrivo progress file"},
+      {"another program's", "PRAGMA application_id = 7", "", " is not a zentrivo progress file"},
+      {"another program's, without an id", "PRAGMA application_id = 0", "", " is not a zentrivo progress file"},
+      // Ours by its header, and sound, but its first asking would fail:
+      // found before switching it to WAL would change the header.
+      {"with tables that refuse an asking",
+       "CREATE TRIGGER refuse BEFORE INSERT ON asking BEGIN SELECT RAISE(ABORT, 'not here'); END", "cannot use ",
+       ": not here"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,7 +349,7 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
     const auto files = FilesIn(place);
 
     const std::string line = ExpectTheSameSession(file, testing::StudentSession());
-    EXPECT_EQ(line, "progress not recorded: " + file.string() + c.said);
+    EXPECT_EQ(line, "progress not recorded: " + c.lead + file.string() + c.said);
     EXPECT_TRUE(HoldsBytes(file, before)) << "not a byte changed";
     EXPECT_EQ(FilesIn(place), files) << "nothing set aside, nothing new beside it";
   }

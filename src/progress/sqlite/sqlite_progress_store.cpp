@@ -218,38 +218,47 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
                   "; this one knows " + std::to_string(ProgressSchemaVersion) + ")");
   };
   if (version > ProgressSchemaVersion) return newer(version);
-  if (!fresh) {
+  // The whole file is checked, read-only, before anything writes to it:
+  // migrating or turning on WAL changes its header, so a damage that only a
+  // write would meet later (an index entry out of shape, which the quick
+  // check passes) would have the file set aside with other bytes than the
+  // student's.
+  {
     SqliteStatement check;
-    rc = check.Prepare(db_.get(), "PRAGMA quick_check(1)");
+    rc = check.Prepare(db_.get(), "PRAGMA integrity_check(1)");
     if (rc == SQLITE_OK) rc = check.Step();
     if (rc == SQLITE_ROW && check.Text(0) != "ok") return Outcome::Damaged;
     if (rc != SQLITE_ROW) return Classify(rc);
   }
 
-  // The statements are prepared before anything is written: one that does
-  // not fit the file's tables refuses it as it is. An older file is
-  // migrated, and checked the same way, in one transaction.
-  if (version < ProgressSchemaVersion) {
-    rc = db_.Execute("BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return Classify(rc);
-    // Another tutor may have made or migrated it meanwhile.
-    version = db_.Number("PRAGMA user_version", rc);
-    if (rc == SQLITE_OK && version > ProgressSchemaVersion) {
-      db_.Execute("ROLLBACK");
-      return newer(version);
-    }
-    if (rc == SQLITE_OK && version < ProgressSchemaVersion) rc = MigrateProgressSchema(db_.get(), static_cast<int>(version));
-    if (rc == SQLITE_OK) rc = PrepareStatements();
-    if (rc == SQLITE_OK) rc = db_.Execute("COMMIT");
-    if (rc != SQLITE_OK) {
-      const Outcome outcome = Classify(rc);
-      if (sqlite3_get_autocommit(db_.get()) == 0) db_.Execute("ROLLBACK");
-      return outcome;
-    }
-  } else {
-    rc = PrepareStatements();
-    if (rc != SQLITE_OK) return Classify(rc);
+  // Inside one write transaction: an older file is migrated, the statements
+  // are prepared, and an asking and a look are tried and taken back, so that
+  // tables that do not fit, or a damage only a write meets, refuse the file
+  // or set it aside before its first byte changes. Only a migration is kept.
+  rc = db_.Execute("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return Classify(rc);
+  auto undo = [this](int failed) {
+    const Outcome outcome = Classify(failed);
+    if (sqlite3_get_autocommit(db_.get()) == 0) db_.Execute("ROLLBACK");
+    return outcome;
+  };
+  // Another tutor may have made or migrated it meanwhile.
+  version = db_.Number("PRAGMA user_version", rc);
+  if (rc != SQLITE_OK) return undo(rc);
+  if (version > ProgressSchemaVersion) {
+    db_.Execute("ROLLBACK");
+    return newer(version);
   }
+  const bool migrating = version < ProgressSchemaVersion;
+  if (migrating) rc = MigrateProgressSchema(db_.get(), static_cast<int>(version));
+  if (rc == SQLITE_OK) rc = PrepareStatements();
+  if (rc == SQLITE_OK) rc = db_.Execute("SAVEPOINT trial");
+  if (rc == SQLITE_OK) rc = TryWrites();
+  if (rc != SQLITE_OK) return undo(rc);
+  rc = db_.Execute("ROLLBACK TO trial; RELEASE trial");
+  // A commit with nothing kept would still stamp the header.
+  if (rc == SQLITE_OK) rc = db_.Execute(migrating ? "COMMIT" : "ROLLBACK");
+  if (rc != SQLITE_OK) return undo(rc);
   rc = db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
   if (rc != SQLITE_OK) return Classify(rc);
   sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -287,6 +296,9 @@ bool SqliteProgressStore::SetAside() {
 }
 
 bool SqliteProgressStore::SetAsideDamaged() {
+  // What this run committed stays in the WAL, which goes with the file: a
+  // checkpoint at close would write it into the damaged file first.
+  if (db_) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   CloseDatabase();
   state_ = State::Refused;
   if (setAside_) {
@@ -363,25 +375,27 @@ StoreWrite SqliteProgressStore::Write(const Body& body) {
 }
 
 StoreWrite SqliteProgressStore::WriteAsking(std::string_view student, ProgressTime time, const Asking& asking) {
-  return Write([&] {
-    SqliteStatement& insert = insertAsking_;
-    insert.Bind(1, student);
-    insert.Bind(2, FormatUtcTime(time));
-    insert.Bind(3, std::int64_t{asking.item});
-    insert.Bind(4, asking.title);
-    insert.Bind(5, asking.verb);
-    insert.Bind(6, asking.pronoun);
-    insert.Bind(7, asking.asked);
-    insert.Bind(8, asking.expected);
-    insert.Bind(9, asking.answer);
-    insert.Bind(10, std::int64_t{asking.right});
-    insert.Bind(11, std::int64_t{asking.lookedUp});
-    insert.Bind(12, std::int64_t{asking.patternShown});
-    insert.Bind(13, asking.pattern);
-    insert.Bind(14, asking.rule);
-    const int rc = StepToDone(insert);
-    return rc == SQLITE_OK ? MoveInReview(student, time, asking) : rc;
-  });
+  return Write([&] { return InsertAsking(student, time, asking); });
+}
+
+int SqliteProgressStore::InsertAsking(std::string_view student, ProgressTime time, const Asking& asking) {
+  SqliteStatement& insert = insertAsking_;
+  insert.Bind(1, student);
+  insert.Bind(2, FormatUtcTime(time));
+  insert.Bind(3, std::int64_t{asking.item});
+  insert.Bind(4, asking.title);
+  insert.Bind(5, asking.verb);
+  insert.Bind(6, asking.pronoun);
+  insert.Bind(7, asking.asked);
+  insert.Bind(8, asking.expected);
+  insert.Bind(9, asking.answer);
+  insert.Bind(10, std::int64_t{asking.right});
+  insert.Bind(11, std::int64_t{asking.lookedUp});
+  insert.Bind(12, std::int64_t{asking.patternShown});
+  insert.Bind(13, asking.pattern);
+  insert.Bind(14, asking.rule);
+  const int rc = StepToDone(insert);
+  return rc == SQLITE_OK ? MoveInReview(student, time, asking) : rc;
 }
 
 int SqliteProgressStore::MoveInReview(std::string_view student, ProgressTime time, const Asking& asking) {
@@ -409,15 +423,28 @@ int SqliteProgressStore::MoveInReview(std::string_view student, ProgressTime tim
 }
 
 StoreWrite SqliteProgressStore::WriteLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt) {
-  return Write([&] {
-    SqliteStatement& insert = insertLookedAt_;
-    insert.Bind(1, student);
-    insert.Bind(2, FormatUtcTime(time));
-    insert.Bind(3, std::int64_t{lookedAt.item});
-    insert.Bind(4, lookedAt.verb);
-    insert.Bind(5, lookedAt.separablePart);
-    return StepToDone(insert);
-  });
+  return Write([&] { return InsertLookedAt(student, time, lookedAt); });
+}
+
+int SqliteProgressStore::InsertLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt) {
+  SqliteStatement& insert = insertLookedAt_;
+  insert.Bind(1, student);
+  insert.Bind(2, FormatUtcTime(time));
+  insert.Bind(3, std::int64_t{lookedAt.item});
+  insert.Bind(4, lookedAt.verb);
+  insert.Bind(5, lookedAt.separablePart);
+  return StepToDone(insert);
+}
+
+int SqliteProgressStore::TryWrites() {
+  const ProgressTime now = clock_();
+  Asking asking;
+  asking.item = 4;
+  asking.verb = "walk";
+  asking.asked = "P4";
+  asking.review = ReviewMove::Miss;
+  const int rc = InsertAsking("", now, asking);
+  return rc == SQLITE_OK ? InsertLookedAt("", now, {1, "walk", ""}) : rc;
 }
 
 // --- reading ------------------------------------------------------------------

@@ -28,7 +28,7 @@ class SqliteProgressStore final : public ProgressStore {
   // file that is locked or on a full disk is tried again at the next write.
   // Nothing is recorded, and the file is left untouched, when a folder or
   // anything but a regular file is in its place, when it is read-only, of a
-  // newer schema, or not a progress file.
+  // newer schema, not a progress file, or its tables refuse a trial asking.
   static std::unique_ptr<SqliteProgressStore> OpenForRecording(std::string path, ProgressClock clock);
 
   enum class Reading { Opened, Missing, Unreadable };
@@ -79,8 +79,13 @@ class SqliteProgressStore final : public ProgressStore {
   // take turns each into a record, or fails the read.
   template <typename Take>
   bool ReadRows(const char* sql, std::optional<ProgressTime> since, const Take& take);
+  // The rows of one asking or look, inside a transaction.
+  int InsertAsking(std::string_view student, ProgressTime time, const Asking& asking);
+  int InsertLookedAt(std::string_view student, ProgressTime time, const LookedAt& lookedAt);
   // The asking's move in the review, inside the asking's transaction.
   int MoveInReview(std::string_view student, ProgressTime time, const Asking& asking);
+  // An asking and a look as the tutor writes them, for a trial taken back.
+  int TryWrites();
 
   std::string path_;
   ProgressClock clock_;
