@@ -190,7 +190,9 @@ def the_teacher_signs_in(binary, lists, store, scratch):
         for query in ("sort=-askings", "sort=%3Cscript%3E", "sort=<b>", "sort=" + "x" * 2000):
             status, _, sorted_body = teacher_request(server, "GET", "/teacher?" + query, cookie=cookie)
             page = sorted_body.decode()
-            check(" 200 " in status and "<tr><td>Ana</td>" in page and "script" not in page.lower()
+            # The only script is the live view's own, from this server.
+            check(" 200 " in status and "<tr><td>Ana</td>" in page
+                  and page.lower().count("script") == 2 and '<script src="/teacher/live.js"></script>' in page
                   and "<b>" not in page and "xxx" not in page, f"/teacher?{query[:40]} answered {status} {page[:200]!r}")
         check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
     finally:
