@@ -6,7 +6,7 @@
 // before: slower to start, never wrong.
 //
 // Where the library cannot be loaded, opening a database fails with the
-// loader's reason as its message.
+// loader's reason as its message, and every other call fails harmlessly.
 
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -110,7 +110,10 @@ extern "C" {
 
 int sqlite3_open_v2(const char* filename, sqlite3** db, int flags, const char* vfs) {
   if (const Calls* calls = Loaded()) return calls->openV2(filename, db, flags, vfs);
-  *db = nullptr;
+  // As SQLite does when a file cannot be opened: a handle that tells why,
+  // good for nothing but that and closing.
+  static char unopened;
+  *db = reinterpret_cast<sqlite3*>(&unopened);
   return SQLITE_CANTOPEN;
 }
 
