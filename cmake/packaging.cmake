@@ -25,8 +25,8 @@ find_program(ZENTRIVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZENTRIVO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The tutor loads libsqlite3 only when it first records, out of
-  # dpkg-shlibdeps' sight; the found versions are added to this.
-  if(TARGET zentrivo_progress_sqlite)
+  # dpkg-shlibdeps' sight (zentrivo-web, linked to it, is not).
+  if(TARGET zentrivo_progress_sqlite AND NOT TARGET zentrivo-web)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0")
   endif()
 else()
