@@ -47,28 +47,34 @@ make_input() {
 
 # Runs each command $runs times on the same input and prints the best wall
 # time and the best processor time (user and system) of each, and their
-# ratios to awk's; the first command is awk.
+# ratios to awk's, then the ratio of the median wall times; the first
+# command is awk.
 time_both() {
   python3 - "$runs" "$work/in.txt" "$work/out.txt" "$@" <<'PY'
 import os, subprocess, sys, time
 runs, source, sink, awk_program, tool, strong = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
+import statistics
+walls = {}
 def best(command):
     wall = cpu = float("inf")
+    taken_walls = walls.setdefault(command[0], [])
     for _ in range(runs):
         with open(source, "rb") as given, open(sink, "wb") as taken:
             start = time.perf_counter()
             child = subprocess.Popen(command, stdin=given, stdout=taken)
             _, _, usage = os.wait4(child.pid, 0)
-            wall = min(wall, time.perf_counter() - start)
+            taken_walls.append(time.perf_counter() - start)
+            wall = min(wall, taken_walls[-1])
             cpu = min(cpu, usage.ru_utime + usage.ru_stime)
     return wall, cpu
 awk_wall, awk_cpu = best(["awk", "-F", "\t", awk_program])
 tool_wall, tool_cpu = best([tool, "forms", "--sverbs", strong])
+median_ratio = statistics.median(walls[tool]) / statistics.median(walls["awk"])
 lines = sum(1 for _ in open(source, "rb"))
 written = sum(1 for _ in open(sink, "rb"))
 print(f"{lines:8d} lines in, {written:8d} out: zentrivo-verbs {tool_wall * 1e3:8.2f} ms wall, "
       f"{tool_cpu * 1e3:8.2f} ms cpu; awk {awk_wall * 1e3:8.2f} ms wall, {awk_cpu * 1e3:8.2f} ms cpu; "
-      f"ratio {tool_wall / awk_wall:.2f} wall, {tool_cpu / awk_cpu:.2f} cpu")
+      f"ratio {tool_wall / awk_wall:.2f} wall, {tool_cpu / awk_cpu:.2f} cpu; median wall ratio {median_ratio:.2f}")
 PY
 }
 
