@@ -1,9 +1,9 @@
 // The SQLite calls of the progress store, for the programs that may never
 // record: linked into the tutor and zentrivo-verbs in front of libsqlite3,
-// each loads the library at its first call rather than the loader at
+// they load the library at the first of them rather than the loader at
 // start-up, so a run that records nothing maps none of it. A call the list
 // below lacks still resolves to the library itself, loaded at start-up as
-// before: slower to start, never wrong.
+// before: slower to start, never wrong (and the on-demand test says so).
 //
 // Where the library cannot be loaded, opening a database fails with the
 // loader's reason as its message, and every other call fails harmlessly.
@@ -93,7 +93,7 @@ const Library& TheLibrary() {
   return library;
 }
 
-// The calls, once a database is open; null before, and where none could be.
+// The calls, loaded at the first; null where the library could not be.
 const Calls* Loaded() { return TheLibrary().calls; }
 
 // A call with a handle, which only an open can have given; without the
