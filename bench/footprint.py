@@ -15,14 +15,26 @@ strong verb list has loaded.
 A program waits for a key when it sleeps in a read, poll or select
 (/proc/PID/syscall) with all of its first screen sent.
 
+With --instructions, each program also runs once under callgrind, and the
+instructions it has run when it first waits for a key are shown: a start-up
+figure that, unlike the time, the machine's load leaves alone.
+
+With --bare-static (the same bare program with the C++ runtime linked in,
+as the tutor links it) it also shows the tutor beside that, for what the
+tutor adds beyond a floor linked alike; the aims stay those against --bare.
+
 Usage: footprint.py --binary build/run/zentrivo --run-dir build/run
                     --bare build/bench/bare_ncurses
+                    [--bare-static build/bench/bare_ncurses_static] [--instructions]
 """
 
 import argparse
+import glob
 import os
 import statistics
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -63,14 +75,39 @@ def measure(binary, cwd):
         run.kill()
 
 
+def instructions_to_first_key(binary, cwd):
+    """Instructions the program has run when it first waits for a key, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as scratch:
+        wrapper = os.path.join(scratch, "counted")
+        with open(wrapper, "w") as f:
+            f.write(f"#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file={scratch}/out.%p {binary}\n")
+        os.chmod(wrapper, 0o755)
+        run = PtyRun(wrapper, cwd, controlling=True)
+        try:
+            run.wait_for(MARK)
+            # valgrind's own pid is the program's; it waits once the screen is out.
+            wait_until(lambda: waiting_for_a_key(run.process.pid), "the first key wait")
+            subprocess.run(["callgrind_control", "--dump", str(run.process.pid)], capture_output=True, timeout=60)
+            dumps = []
+            wait_until(lambda: dumps.extend(glob.glob(f"{scratch}/out.*.1")) or dumps, "the callgrind dump")
+        finally:
+            run.kill()
+        with open(dumps[0]) as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("summary:"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="the tutor")
     parser.add_argument("--run-dir", required=True, help="the folder with its verb lists")
     parser.add_argument("--bare", required=True, help="bench/bare_ncurses, built")
+    parser.add_argument("--bare-static", help="bench/bare_ncurses_static, built (optional)")
+    parser.add_argument("--instructions", action="store_true", help="also count instructions under callgrind")
     parser.add_argument("--runs", type=int, default=30)
     args = parser.parse_args()
     programs = {"tutor": os.path.abspath(args.binary), "bare ncurses": os.path.abspath(args.bare)}
+    if args.bare_static:
+        programs["bare, runtime linked in"] = os.path.abspath(args.bare_static)
 
     figures = {name: [] for name in programs}
     for _ in range(args.runs):
@@ -81,16 +118,30 @@ def main():
     print(f"{args.runs} runs each, in turn: median (min-max)")
     print(f"  {'':28}{'tutor':>24}{'bare ncurses':>24}{'ratio':>8}")
     ok = True
-    for index, label in enumerate(["peak RSS (KiB)", "start to first screen (ms)"]):
-        cells, medians = [], []
+    labels = ["peak RSS (KiB)", "start to first screen (ms)"]
+    medians = {}
+    for index, label in enumerate(labels):
+        cells = []
         for name in programs:
             values = [run[index] for run in figures[name]]
-            medians.append(statistics.median(values))
-            cells.append(f"{medians[-1]:.1f} ({min(values):.1f}-{max(values):.1f})")
-        ratio = medians[0] / medians[1]
+            medians[name, index] = statistics.median(values)
+            cells.append(f"{medians[name, index]:.1f} ({min(values):.1f}-{max(values):.1f})")
+        ratio = medians["tutor", index] / medians["bare ncurses", index]
         ok = ok and ratio <= AIM
         print(f"  {label:28}{cells[0]:>24}{cells[1]:>24}{ratio:8.2f}")
     print(f"  aim: both ratios <= {AIM}: {'met' if ok else 'MISSED'}")
+    if args.bare_static:
+        name = "bare, runtime linked in"
+        for index, label in enumerate(labels):
+            values = [run[index] for run in figures[name]]
+            ratio = medians["tutor", index] / medians[name, index]
+            print(f"  beside the bare program with the C++ runtime linked in: {label} "
+                  f"{medians[name, index]:.1f} ({min(values):.1f}-{max(values):.1f}), ratio {ratio:.2f}")
+    if args.instructions:
+        counted = {name: instructions_to_first_key(binary, args.run_dir) for name, binary in programs.items()}
+        for name, count in counted.items():
+            print(f"  instructions to the first key wait, {name}: {count:,} "
+                  f"(ratio to bare ncurses {count / counted['bare ncurses']:.2f})")
     return 0 if ok else 1
 
 

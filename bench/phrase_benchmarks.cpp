@@ -3,7 +3,9 @@
 // every ending the rules tell apart.
 //   phrase_benchmarks [--sverbs=FILE] [--write-verbs=FILE] [benchmark options]
 // --write-verbs writes the verbs, one a line, so that peer libraries can be
-// timed over the same list.
+// timed over the same list. --passes=N derives every verb N times and ends,
+// without the benchmark library: two runs under perf stat, at N and at 0,
+// give the instructions a verb costs, a figure the machine's load leaves alone.
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +160,7 @@ BENCHMARK(BM_BuildVerbPhrase);
 int main(int argc, char** argv) {
   std::string strongList = ZENTRIVO_DEFAULT_SVERBS;
   std::string verbsOut;
+  long passes = -1;
   if (const char* fromEnvironment = std::getenv("ZENTRIVO_SVERBS")) strongList = fromEnvironment;
   // Our own option is taken out before the benchmark library reads the rest.
   int kept = 1;
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
       strongList = argv[i] + 9;
     } else if (std::strncmp(argv[i], "--write-verbs=", 14) == 0) {
       verbsOut = argv[i] + 14;
+    } else if (std::strncmp(argv[i], "--passes=", 9) == 0) {
+      passes = std::strtol(argv[i] + 9, nullptr, 10);
     } else {
       argv[kept++] = argv[i];
     }
@@ -190,6 +195,20 @@ int main(int argc, char** argv) {
       std::cerr << "phrase_benchmarks: cannot write " << verbsOut << '\n';
       return 1;
     }
+  }
+  if (passes >= 0) {
+    PForms forms;
+    PFormRules rules;
+    for (long pass = 0; pass < passes; ++pass) {
+      for (const BenchVerb& verb : benchVerbs) {
+        FinalSyllableStressed = verb.stressed;
+        DerivePForms(verb.stem, forms, rules);
+        benchmark::DoNotOptimize(forms);
+        benchmark::DoNotOptimize(rules);
+      }
+    }
+    std::cout << passes << " passes over " << benchVerbs.size() << " verbs\n";
+    return 0;
   }
   std::cout << "Strong verb list " << strongList << ": " << StrongVerbTree.Size()
             << " verbs; benchmark verbs: " << benchVerbs.size() << " (" << strongVerbs.size()

@@ -45,37 +45,41 @@ make_input() {
       }'
 }
 
-# Runs each command $runs times on the same input and prints the best wall
-# time and the best processor time (user and system) of each, and their
-# ratios to awk's; the first command is awk.
+# Runs awk and the tool $runs times each on the same input, in turn, so
+# that a change in the machine's load falls on both alike, and prints the
+# best wall time and the best processor time (user and system) of each and
+# their ratios to awk's, then the medians of the wall times and their ratio.
 time_both() {
   python3 - "$runs" "$work/in.txt" "$work/out.txt" "$@" <<'PY'
-import os, subprocess, sys, time
+import os, statistics, subprocess, sys, time
 runs, source, sink, awk_program, tool, strong = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
-def best(command):
-    wall = cpu = float("inf")
-    for _ in range(runs):
+commands = {"awk": ["awk", "-F", "\t", awk_program], "tool": [tool, "forms", "--sverbs", strong]}
+walls = {name: [] for name in commands}
+cpus = {name: [] for name in commands}
+for _ in range(runs):
+    # The tool last, so that the output counted below is its own.
+    for name, command in commands.items():
         with open(source, "rb") as given, open(sink, "wb") as taken:
             start = time.perf_counter()
             child = subprocess.Popen(command, stdin=given, stdout=taken)
             _, _, usage = os.wait4(child.pid, 0)
-            wall = min(wall, time.perf_counter() - start)
-            cpu = min(cpu, usage.ru_utime + usage.ru_stime)
-    return wall, cpu
-awk_wall, awk_cpu = best(["awk", "-F", "\t", awk_program])
-tool_wall, tool_cpu = best([tool, "forms", "--sverbs", strong])
+            walls[name].append(time.perf_counter() - start)
+            cpus[name].append(usage.ru_utime + usage.ru_stime)
+tool_wall, tool_cpu, awk_wall, awk_cpu = min(walls["tool"]), min(cpus["tool"]), min(walls["awk"]), min(cpus["awk"])
+tool_median, awk_median = statistics.median(walls["tool"]), statistics.median(walls["awk"])
 lines = sum(1 for _ in open(source, "rb"))
 written = sum(1 for _ in open(sink, "rb"))
 print(f"{lines:8d} lines in, {written:8d} out: zentrivo-verbs {tool_wall * 1e3:8.2f} ms wall, "
       f"{tool_cpu * 1e3:8.2f} ms cpu; awk {awk_wall * 1e3:8.2f} ms wall, {awk_cpu * 1e3:8.2f} ms cpu; "
-      f"ratio {tool_wall / awk_wall:.2f} wall, {tool_cpu / awk_cpu:.2f} cpu")
+      f"ratio {tool_wall / awk_wall:.2f} wall, {tool_cpu / awk_cpu:.2f} cpu; "
+      f"medians {tool_median * 1e3:.2f} and {awk_median * 1e3:.2f} ms wall, ratio {tool_median / awk_median:.2f}")
 PY
 }
 
 # What awk does for a line: read it, print the verb and six forms of it.
 awk_program='{ v = $1; print v "\t" v "\t" v "\t" v "s\t" v "ing\t" v "ed\t" v "ed" }'
 
-echo "best of $runs runs each; ratio = zentrivo-verbs forms / awk (mawk or whichever awk is first on PATH)"
+echo "$runs runs each, in turn: best and median; ratio = zentrivo-verbs forms / awk (mawk or whichever awk is first on PATH)"
 for lines in "${counts[@]}"; do
   make_input "$lines" >"$work/in.txt"
   time_both "$awk_program" "$tool" "$strong"

@@ -24,6 +24,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 find_program(ZENTRIVO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZENTRIVO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The tutor loads libsqlite3 only when it first records, out of
+  # dpkg-shlibdeps' sight (zentrivo-web, linked to it, is not).
+  if(TARGET zentrivo_progress_sqlite AND NOT TARGET zentrivo-web)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0")
+  endif()
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
   if(TARGET zentrivo_progress_sqlite)

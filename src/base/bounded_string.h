@@ -59,6 +59,9 @@ class BoundedString {
 
   // Keeps the first n characters (no-op when already that short).
   constexpr void truncate(std::size_t n) { length_ = std::min(length_, n); }
+  // The first n characters (at most Capacity) as they stand, for a writer
+  // that filled them in place through operator[].
+  constexpr void resize_for_overwrite(std::size_t n) { length_ = std::min(n, Capacity); }
   constexpr void clear() { length_ = 0; }
   constexpr void pop_back() {
     if (length_ > 0) --length_;

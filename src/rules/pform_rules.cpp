@@ -155,14 +155,14 @@ static_assert(EndsWithOtherwise(P0Rows) && EndsWithOtherwise(P1Rows) && EndsWith
 // compile time (a literal, or all the characters a word can hold) when the
 // block fits below the bound, and is then counted for its real length; near
 // the bound only what fits is copied. Nothing written is read back, which
-// would stall the processor.
-template <std::size_t Capacity>
+// would stall the processor. Where even the longest words leave every block
+// below the bound (Fits), the writer is Unbounded and checks nothing.
+template <std::size_t Capacity, bool Unbounded = false>
 class Writer {
  public:
-  // A BoundedString grows only by appending, so the target is made full
-  // length first and cut to what was written when the writer is done.
-  explicit Writer(BoundedString<Capacity>& target) : target_(target) { target_ = FullLength; }
-  ~Writer() { target_.truncate(size_); }
+  // The characters go in place; the length is set once, when done.
+  explicit Writer(BoundedString<Capacity>& target) : target_(target) {}
+  ~Writer() { target_.resize_for_overwrite(size_); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
@@ -172,6 +172,11 @@ class Writer {
   // Of the Size characters at `from`, the first `length` count.
   template <std::size_t Size>
   void Block(const void* from, std::size_t length) {
+    if constexpr (Unbounded) {
+      std::memcpy(&target_[0] + size_, from, Size);
+      size_ += length;
+      return;
+    }
     length = std::min(length, Size);
     char* const at = &target_[0] + size_;
     if (size_ + Size <= Capacity) [[likely]] {
@@ -184,27 +189,24 @@ class Writer {
   void Letters(const Word& word) { Block<Word::capacity>(word.data(), word.size()); }
   // '\0', no letter, adds nothing.
   void Letter(char letter) {
-    if (letter != '\0' && size_ < Capacity) target_[size_++] = letter;
+    if constexpr (Unbounded) {
+      target_[size_] = letter;
+      size_ += letter != '\0' ? 1 : 0;
+    } else if (letter != '\0' && size_ < Capacity) {
+      target_[size_++] = letter;
+    }
   }
 
  private:
-  // Not constexpr on purpose: a constant the optimiser can see is stored
-  // piece by piece, which costs more than one copy from memory.
-  static constinit inline BoundedString<Capacity> FullLength = [] {
-    BoundedString<Capacity> full;
-    while (full.size() < Capacity) full += ' ';
-    return full;
-  }();
-
   BoundedString<Capacity>& target_;
   std::size_t size_ = 0;  // at most Capacity
 };
 
-template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
-void PutAll(Writer<Capacity>& out, const Verb& verb);
+template <const auto& pieces, const auto& form, const auto& name, typename Out>
+void PutAll(Out& out, const Verb& verb);
 
-template <const auto& pieces, std::size_t index, const auto& form, const auto& name, std::size_t Capacity>
-void Put(Writer<Capacity>& out, const Verb& verb) {
+template <const auto& pieces, std::size_t index, const auto& form, const auto& name, typename Out>
+void Put(Out& out, const Verb& verb) {
   constexpr Piece piece = pieces[index];
   const std::size_t length = verb.stem.size();
   if constexpr (piece.kind == Kind::Text) {
@@ -238,14 +240,68 @@ void Put(Writer<Capacity>& out, const Verb& verb) {
   }
 }
 
-template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity, std::size_t... I>
-void PutEach(Writer<Capacity>& out, const Verb& verb, std::index_sequence<I...>) {
+template <const auto& pieces, const auto& form, const auto& name, typename Out, std::size_t... I>
+void PutEach(Out& out, const Verb& verb, std::index_sequence<I...>) {
   (Put<pieces, I, form, name>(out, verb), ...);
 }
 
-template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
-void PutAll(Writer<Capacity>& out, const Verb& verb) {
+template <const auto& pieces, const auto& form, const auto& name, typename Out>
+void PutAll(Out& out, const Verb& verb) {
   PutEach<pieces, form, name>(out, verb, std::make_index_sequence<pieces.size()>{});
+}
+
+// The most a piece copies (its block) and the most it counts, whatever the
+// verb; a form counts at most a word's length, as Put cuts it.
+struct PieceBounds {
+  std::size_t block = 0;
+  std::size_t length = 0;
+};
+
+template <std::size_t N>
+constexpr PieceBounds Bounds(const Piece& piece, const std::array<Piece, N>& form, std::size_t nameLength);
+
+// Whether every block of the pieces, written after the longest text the
+// pieces before it can make, ends within capacity.
+template <std::size_t M, std::size_t N>
+constexpr bool Fits(const std::array<Piece, M>& pieces, const std::array<Piece, N>& form, std::size_t nameLength,
+                    std::size_t capacity, std::size_t start = 0) {
+  std::size_t longest = start;
+  for (const Piece& piece : pieces) {
+    if (piece.kind == Kind::Form && !Fits(form, form, nameLength, capacity, longest)) return false;
+    const PieceBounds bounds = Bounds(piece, form, nameLength);
+    if (longest + bounds.block > capacity) return false;
+    longest += bounds.length;
+  }
+  return true;
+}
+
+template <std::size_t N>
+constexpr PieceBounds Bounds(const Piece& piece, const std::array<Piece, N>& form, std::size_t nameLength) {
+  switch (piece.kind) {
+    case Kind::Nothing:
+    case Kind::NextLine:
+      return {};
+    case Kind::Text:
+      return {piece.text.size(), piece.text.size()};
+    case Kind::RecordStem:
+      return {sizeof(WordBits), Word::capacity};
+    case Kind::LastLetter:
+      return {1, 1};
+    case Kind::FormName:
+      return {nameLength, nameLength};
+    case Kind::Form: {
+      PieceBounds all;
+      for (const Piece& inForm : form) {
+        const PieceBounds bounds = Bounds(inForm, form, nameLength);
+        all.block = std::max(all.block, all.length + bounds.block);
+        all.length += bounds.length;
+      }
+      all.length = std::min(all.length, Word::capacity);
+      return all;
+    }
+    default:  // every word: a block of a word's storage
+      return {Word::capacity, Word::capacity};
+  }
 }
 
 template <const auto& pieces, const auto& form, const auto& name, std::size_t Capacity>
@@ -253,7 +309,7 @@ void Write(const Verb& verb, BoundedString<Capacity>& target) {
   if constexpr (std::ranges::all_of(pieces, [](const Piece& piece) { return piece.kind == Kind::Nothing; })) {
     target.clear();
   } else {
-    Writer<Capacity> out(target);
+    Writer<Capacity, Fits(pieces, form, sizeof name - 1, Capacity)> out(target);
     PutAll<pieces, form, name>(out, verb);
   }
 }

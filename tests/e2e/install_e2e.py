@@ -298,6 +298,10 @@ def debian_package(session):
     check(fields["Package"] == "zentrivo" and fields["Version"] == project_version(session), f"control: {fields}")
     depends = [entry.split()[0] for entry in fields["Depends"].split(", ")]
     check("libncursesw6" in depends, f"the package depends on the ncurses runtime: {fields['Depends']}")
+    # The tutor loads it only when it first records, which no tool that
+    # reads the programs' links can see.
+    if os.environ.get("ZENTRIVO_STORE_BUILT") == "1":
+        check("libsqlite3-0" in depends, f"the package depends on SQLite's runtime: {fields['Depends']}")
 
     listed = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
     files = sorted(line.split()[-1] for line in listed if not line.startswith("d"))
