@@ -5,6 +5,8 @@
 
 #include "progress/progress_report.h"
 #include "progress/sqlite/sqlite_progress_store.h"
+#include "progress/store_address.h"
+#include "web/class_store.h"
 #include "progress/utc_time.h"
 
 namespace zentrivo {
@@ -43,6 +45,7 @@ std::string EscapeHtml(std::string_view text) {
 
 bool ReadClassAskings(const std::string& storePath, std::vector<StoredAsking>& rows, std::string& error) {
   rows.clear();
+  if (IsPostgresAddress(storePath)) return ReadDatabaseAskings(storePath, rows, error);
   SqliteProgressStore::Reading reading;
   const auto store = SqliteProgressStore::OpenForReading(storePath, reading, error);
   if (reading == SqliteProgressStore::Reading::Missing) return true;

@@ -23,11 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "progress/store_address.h"
+#include "progress/store_queue.h"
 #include "web/class_export.h"
+#include "web/class_store.h"
 #include "web/http_checks.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
 #include "web/pending_connections.h"
+#include "web/record_wire.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
@@ -255,7 +259,7 @@ class Server {
         page_(BuildTutorPage()),
         acceptor_(io_),
         acceptPause_(io_),
-        signals_(io_, SIGINT, SIGTERM) {}
+        signals_(io_, SIGINT, SIGTERM, SIGQUIT) {}
   ~Server() {
     if (spare_ >= 0) close(spare_);
   }
@@ -281,6 +285,8 @@ class Server {
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
   TeacherSessions& Teachers() { return teachers_; }
   SignInThrottle& Throttle() { return throttle_; }
+  // Null unless the server writes the class's store for its sessions.
+  StoreQueue* Queue() { return queue_.get(); }
 
  private:
   static std::uint64_t DescriptorLimit() {
@@ -290,6 +296,8 @@ class Server {
   void Accept();
   void PauseAccepting(beast::error_code error);
   void ShedOneConnection();
+  void WaitForSignal();
+  // SIGQUIT: stop accepting and leave once the sessions have ended; the others end them now.
   void Stop(int signal);
 
   WebServerSettings settings_;
@@ -308,6 +316,7 @@ class Server {
   bool stopping_ = false;
   TeacherSessions teachers_;
   SignInThrottle throttle_;
+  std::unique_ptr<StoreQueue> queue_;
 };
 
 // --- HTTP -------------------------------------------------------------------
@@ -453,7 +462,9 @@ void HttpConnection::ServeTeacher() {
     if (csv) {
       Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
     } else {
-      Reply(http::status::ok, ClassTablePage(rows), "text/html; charset=utf-8", TeacherSecurityPolicy);
+      std::string page = ClassTablePage(rows);
+      if (StoreQueue* queue = server_.Queue()) InsertBeforeBodyEnd(page, StoreQueueLine(*queue));
+      Reply(http::status::ok, std::move(page), "text/html; charset=utf-8", TeacherSecurityPolicy);
     }
     return;
   }
@@ -624,7 +635,9 @@ void Session::Run(const SpawnedProcess& process) {
   id_ = server_.Register(shared_from_this());
   // The tutor's first packet, before any key: where it records, and for whom.
   beast::error_code error;
-  process_.send(net::buffer(EncodeStartPacket({server_.Settings().storePath, student_})), 0, error);
+  // No path when the server writes for it: the session hands its records over.
+  const std::string storePath = server_.Queue() != nullptr ? std::string() : server_.Settings().storePath;
+  process_.send(net::buffer(EncodeStartPacket({storePath, student_})), 0, error);
   // The one line that names the student.
   Log("session " + std::to_string(id_) + " started for " + peer_ +
       (student_.empty() ? " without a name" : " as \"" + student_ + "\"") + " (process " + std::to_string(pid_) +
@@ -821,6 +834,14 @@ void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
     return;
   }
   const std::string_view message(processBuffer_.data(), size);
+  QueuedRecord record;
+  if ((processFlags_ & MSG_TRUNC) == 0 && IsRecordPacket(message) && server_.Queue() != nullptr &&
+      !student_.empty() && DecodeRecordPacket(message, record)) {
+    record.student = student_;
+    (void)server_.Queue()->Push(std::move(record));
+    ReadProcess();
+    return;
+  }
   if ((processFlags_ & MSG_TRUNC) != 0 || !IsValidSessionMessage(message)) {
     AddDetail("its process sent a broken screen and was killed");
     kill(pid_, SIGKILL);
@@ -905,11 +926,14 @@ int Server::Run() {
                                settings_.teacherToken, settings_.teacherTokenFile)
                  .c_str(),
              stderr);
-  signals_.async_wait([this](beast::error_code signalError, int signal) {
-    if (!signalError) Stop(signal);
-  });
+  if (IsPostgresAddress(settings_.storePath)) {
+    queue_ = MakeClassStoreQueue(settings_.storePath, [](const std::string& line) { Log(line); });
+  }
+  Log("the class's store: " + MaskAddressPassword(settings_.storePath));
+  WaitForSignal();
   Accept();
   io_.run();
+  queue_.reset();  // writes what waits, for a while
   Log("stopped");
   return 0;
 }
@@ -955,14 +979,31 @@ void Server::ShedOneConnection() {
   spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+void Server::WaitForSignal() {
+  signals_.async_wait([this](beast::error_code signalError, int signal) {
+    if (!signalError) Stop(signal);
+  });
+}
+
 void Server::Stop(int signal) {
-  Log(std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+  const bool draining = signal == SIGQUIT;
+  if (draining && stopping_) {  // already on its way out
+    WaitForSignal();
+    return;
+  }
+  Log(draining ? "taken out of the pool on SIGQUIT: no new connections; leaving once the " +
+                     std::to_string(sessions_.size()) + " sessions have ended"
+               : std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   stopping_ = true;
   acceptPause_.cancel();
   beast::error_code ignored;
   acceptor_.close(ignored);
   if (sessions_.empty()) {
     io_.stop();
+    return;
+  }
+  if (draining) {
+    WaitForSignal();  // a SIGTERM still ends them at once
     return;
   }
   const auto sessions = sessions_;
