@@ -63,12 +63,16 @@ class Pair:
         for server in self.servers.values():
             server.stop()
 
-    def server_of(self, student):
-        """Which server started a session for the student."""
-        for name, server in self.servers.items():
-            if any(f'as "{student}"' in line for line in server.lines):
-                return name
-        return None
+    def server_of(self, student, timeout=10.0):
+        """Which server started a session for the student (its log line may be on its way)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for name, server in self.servers.items():
+                if any(f'as "{student}"' in line for line in list(server.lines)):
+                    return name
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.05)
 
     def all_lines(self):
         return [line for lines in self.logs for line in lines]
