@@ -162,10 +162,15 @@ def the_class_is_whole_on_either_server(pair, proxy, token, expected):
         status, _, body = teacher_request(direct, "GET", "/teacher/progress.csv", cookie=cookie)
         rows = [line for line in body.decode().split("\r\n")[1:] if line]
         check(len(rows) == sum(expected.values()), f"{server}'s CSV has {len(rows)} rows")
-    # Through nginx, too: the proxy keeps Host and Origin, so the servers' checks pass.
-    status, _, _ = teacher_request(through, "GET", "/teacher/signin")
-    check(" 200 " in status, f"the sign-in page through nginx: {status}")
-    print("ok: the class table and the CSV are whole on both servers")
+    # Through nginx, too: the proxy keeps Host, so the servers' check passes, and
+    # sends one teacher to one server, which knows the cookie it gave.
+    status, cookie, _, _ = sign_in(through, token)
+    check(" 200 " in status and cookie, f"signing in through nginx: {status}")
+    for _ in range(4):
+        status, _, body = teacher_request(through, "GET", "/teacher", cookie=cookie)
+        check(" 200 " in status and all(f"<td>{name}</td>" in body.decode() for name in expected),
+              f"the class table through nginx: {status}")
+    print("ok: the class table and the CSV are whole on both servers, and through nginx")
 
 
 def the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected):
