@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -287,6 +288,24 @@ class Server {
   SignInThrottle& Throttle() { return throttle_; }
   // Null unless the server writes the class's store for its sessions.
   StoreQueue* Queue() { return queue_.get(); }
+  using ClassRead = std::function<void(bool read, const std::vector<StoredAsking>& rows, const std::string& error)>;
+  // Reads every asking, then answers on the server's thread. A database is
+  // read on a thread of its own: it may keep a connect waiting for seconds,
+  // and no key may wait with it.
+  void ReadClass(ClassRead answer) {
+    auto read = [this, answer = std::move(answer)](bool posted) {
+      auto rows = std::make_shared<std::vector<StoredAsking>>();
+      auto error = std::make_shared<std::string>();
+      const bool ok = ReadClassAskings(settings_.storePath, *rows, *error);
+      if (!posted) return answer(ok, *rows, *error);
+      net::post(io_, [answer, ok, rows, error] { answer(ok, *rows, *error); });
+    };
+    if (queue_) {
+      net::post(readers_, [read] { read(true); });
+    } else {
+      read(false);
+    }
+  }
 
  private:
   static std::uint64_t DescriptorLimit() {
@@ -317,6 +336,8 @@ class Server {
   TeacherSessions teachers_;
   SignInThrottle throttle_;
   std::unique_ptr<StoreQueue> queue_;
+  // After io_: stopped and joined before it goes.
+  net::thread_pool readers_{1};
 };
 
 // --- HTTP -------------------------------------------------------------------
@@ -452,20 +473,22 @@ void HttpConnection::ServeTeacher() {
   }
   const bool csv = path == "/teacher/progress.csv";
   if ((csv || path == "/teacher") && get) {
-    std::vector<StoredAsking> rows;
-    std::string error;
-    if (!ReadClassAskings(server_.Settings().storePath, rows, error)) {
-      Log("the class's store cannot be read: " + error);
-      Reply(http::status::internal_server_error, "The class's store cannot be read.\n", "text/plain; charset=utf-8");
-      return;
-    }
-    if (csv) {
-      Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
-    } else {
-      std::string page = ClassTablePage(rows);
-      if (StoreQueue* queue = server_.Queue()) InsertBeforeBodyEnd(page, StoreQueueLine(*queue));
-      Reply(http::status::ok, std::move(page), "text/html; charset=utf-8", TeacherSecurityPolicy);
-    }
+    server_.ReadClass([self = shared_from_this(), csv](bool read, const std::vector<StoredAsking>& rows,
+                                                       const std::string& error) {
+      if (!read) {
+        Log("the class's store cannot be read: " + error);
+        self->Reply(http::status::internal_server_error, "The class's store cannot be read.\n",
+                    "text/plain; charset=utf-8");
+        return;
+      }
+      if (csv) {
+        self->Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
+      } else {
+        std::string page = ClassTablePage(rows);
+        if (StoreQueue* queue = self->server_.Queue()) InsertBeforeBodyEnd(page, StoreQueueLine(*queue));
+        self->Reply(http::status::ok, std::move(page), "text/html; charset=utf-8", TeacherSecurityPolicy);
+      }
+    });
     return;
   }
   Reply(http::status::not_found, "Not found\n", "text/plain; charset=utf-8");

@@ -318,6 +318,8 @@ const StoreCase Cases[] = {
     {"SeveralOpenedAtOnce", SeveralOpenedAtOnceMigrateOnce},
 };
 
+void PrintTo(const StoreCase& storeCase, std::ostream* out) { *out << storeCase.name; }
+
 using Param = std::tuple<std::string, StoreCase>;
 
 class StoreInterface : public ::testing::TestWithParam<Param> {};
