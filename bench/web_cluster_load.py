@@ -26,7 +26,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
 sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
 import pg_cluster  # noqa: E402
-from nginx_proxy import Nginx, find_nginx, free_port  # noqa: E402
+from nginx_proxy import Nginx, find_nginx  # noqa: E402
+from pg_cluster import free_port  # noqa: E402
+from web_load import percentile  # noqa: E402
 from web_classroom_test import lists_with_one_quiz_verb, open_at_menu  # noqa: E402
 from web_harness import MENU_TITLE, Server  # noqa: E402
 
@@ -86,11 +88,6 @@ class Student(threading.Thread):
         finally:
             if tab:
                 tab.close()
-
-
-def percentile(values, fraction):
-    ordered = sorted(values)
-    return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
 def main():

@@ -18,11 +18,7 @@ def main():
     arguments = parser.parse_args()
     reason = pg_cluster.absent_reason()
     if reason:
-        if os.environ.get("CI") == "true":
-            print(f"FAILED: PostgreSQL is required under CI: {reason}")
-            return 1
-        print(f"skipped: {reason}")
-        return 77
+        return pg_cluster.missing_exit_code(reason)
     cluster = pg_cluster.Cluster()
     try:
         environment = dict(os.environ, ZENTRIVO_TEST_POSTGRES=cluster.uri())

@@ -45,6 +45,16 @@ def absent_reason():
     return None
 
 
+def missing_exit_code(reason):
+    """What a test does when a part it needs is missing: 77 (skipped) with the
+    reason, or under CI=true, where every part is installed, 1."""
+    if os.environ.get("CI") == "true":
+        print(f"FAILED: required under CI: {reason}")
+        return 1
+    print(f"skipped: {reason}")
+    return 77
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))

@@ -30,7 +30,8 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import pg_cluster  # noqa: E402
-from nginx_proxy import Nginx, find_nginx, free_port  # noqa: E402
+from nginx_proxy import Nginx, find_nginx  # noqa: E402
+from pg_cluster import free_port  # noqa: E402
 from web_classroom_test import answer_a_pform_batch_with_one_miss, check, lists_with_one_quiz_verb, open_at_menu, sign_in, teacher_request  # noqa: E402
 from web_harness import Closed, Server  # noqa: E402
 
@@ -227,11 +228,7 @@ def main():
     arguments = parser.parse_args()
     reason = pg_cluster.absent_reason() or (None if find_nginx() else "nginx is not installed (Debian: nginx)")
     if reason:
-        if os.environ.get("CI") == "true":
-            print(f"FAILED: required under CI: {reason}")
-            return 1
-        print(f"skipped: {reason}")
-        return 77
+        return pg_cluster.missing_exit_code(reason)
     scratch = tempfile.mkdtemp(prefix="zentrivo-cluster-")
     cluster = pair = proxy = None
     try:
