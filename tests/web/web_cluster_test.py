@@ -20,7 +20,7 @@ import argparse
 import os
 import re
 import signal
-import socket
+import subprocess
 import sys
 import tempfile
 import threading
@@ -118,6 +118,26 @@ def answering(tabs):
         check(not failures, f"a tab failed: {failures}")
 
     return types.SimpleNamespace(join=join, threads=threads)
+
+
+def chromium_tabs_through_nginx(pair, proxy):
+    """Headless Chromium, when the build gives its driver: two tabs through nginx reach
+    the menu, one on each server."""
+    driver = os.environ.get("ZENTRIVO_PROXY_BROWSER", "")
+    if not driver:
+        print("note: no browser driver in this build; the tabs below are WebSocket clients only")
+        return
+    node, script, chromium = driver.split("|")
+    names = ["Ivy", "Jo"]
+    result = subprocess.run([node, script, "--url", f"http://127.0.0.1:{proxy.port}/", "--names", ",".join(names),
+                             "--chromium", chromium], capture_output=True, text=True, timeout=120)
+    if result.returncode == 77:
+        print(f"note: {result.stdout.strip()}")
+        return
+    check(result.returncode == 0, f"Chromium through nginx: {result.stdout}{result.stderr}")
+    where = {name: pair.server_of(name) for name in names}
+    check(set(where.values()) == {"A", "B"}, f"Chromium's tabs landed on {where}")
+    print(f"ok: headless Chromium's tabs through nginx reached the menu, one on each server ({where})")
 
 
 def tabs_land_on_both_servers(pair, proxy, cluster, names):
@@ -243,6 +263,7 @@ def main():
         proxy = Nginx(list(pair.ports.values()), port=proxy_port)
         for server in pair.servers.values():
             server.wait_for_log(re.escape(f"the class's store: {cluster.masked()}"))
+        chromium_tabs_through_nginx(pair, proxy)
         tabs, where = tabs_land_on_both_servers(pair, proxy, cluster, ["Ana", "Ben", "Cy", "Dee"])
         expected = restart_a_while_b_types(pair, proxy, cluster, tabs, where)
         the_class_is_whole_on_either_server(pair, proxy, token, expected)
