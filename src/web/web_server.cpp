@@ -720,7 +720,8 @@ void Session::End() {
 void Session::AskProcessToLeave() {
   idleTimer_.cancel();
   beast::error_code ignored;
-  if (process_.is_open()) process_.shutdown(SeqPacket::socket::shutdown_both, ignored);
+  // Its records still on the way are read until it hangs up.
+  if (process_.is_open()) process_.shutdown(SeqPacket::socket::shutdown_send, ignored);
   if (!exitWatch_.is_open()) return;
   lingerTimer_.expires_after(LingerTime);
   lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
