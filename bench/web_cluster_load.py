@@ -120,6 +120,7 @@ def main():
         for server in servers:
             server.wait_for_log("the class's store: ")
         cpu_before = [cpu_with_children(server.process.pid) for server in servers]
+        database_before = cluster.cpu_seconds()
         began = time.monotonic()
         students = [Student(proxy.port, f"Student {i:03d}", began + arguments.seconds, arguments.pause) for i in range(count)]
         for student in students:
@@ -137,6 +138,7 @@ def main():
                 break
             written = now
         cpu = [cpu_with_children(server.process.pid) - before for server, before in zip(servers, cpu_before)]
+        database_cpu = cluster.cpu_seconds() - database_before
         per_server = [sum(1 for line in server.lines if " started for " in line) for server in servers]
         echoes = [t for s in students for t in s.echoes]
         failures = [s.failure for s in students if s.failure]
@@ -146,7 +148,8 @@ def main():
         if echoes:
             print(f"key to echo:     p50 {percentile(echoes, 0.5) * 1000:.2f} ms, p99 {percentile(echoes, 0.99) * 1000:.2f} ms,"
                   f" max {max(echoes) * 1000:.2f} ms over {len(echoes)} keys")
-        print(f"database writes: {written} askings, {written / elapsed:.1f} a second (one transaction each)")
+        print(f"database writes: {written} askings, {written / elapsed:.1f} a second (one transaction each); "
+              f"the database used {database_cpu:.2f} s of CPU, {database_cpu / max(written, 1) * 1000:.3f} ms an asking")
         print(f"CPU per server:  A {cpu[0]:.2f} s, B {cpu[1]:.2f} s (server and its session processes), "
               f"{statistics.mean(cpu) / elapsed * 100:.1f}% of a core each on average")
         if echoes:

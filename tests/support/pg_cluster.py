@@ -138,6 +138,25 @@ class Cluster:
             raise RuntimeError(f"psql failed: {result.stderr.strip()}")
         return result.stdout
 
+    def cpu_seconds(self):
+        """CPU the cluster has used: the postmaster, its live processes and those it has reaped."""
+        with open(os.path.join(self.data, "postmaster.pid")) as pid_file:
+            postmaster = int(pid_file.readline())
+        total = 0
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(entry) == postmaster:
+                total += sum(int(fields[i]) for i in (11, 12, 13, 14))
+            elif int(fields[1]) == postmaster:
+                total += int(fields[11]) + int(fields[12])
+        return total / os.sysconf("SC_CLK_TCK")
+
     def wait_until_up(self, timeout=30.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
