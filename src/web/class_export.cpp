@@ -4,6 +4,8 @@
 
 #include "progress/progress_report.h"
 #include "progress/sqlite/sqlite_progress_store.h"
+#include "progress/store_address.h"
+#include "web/class_store.h"
 
 namespace zentrivo {
 
@@ -13,6 +15,15 @@ namespace {
 // store is not made yet.
 template <typename Read>
 bool ReadClassStore(const std::string& storePath, std::string& error, Read read) {
+  if (IsPostgresAddress(storePath)) {
+    const auto database = ConnectClassDatabase(storePath, error);
+    if (!database) return false;
+    if (!read(*database)) {
+      error = database->LastError();
+      return false;
+    }
+    return true;
+  }
   SqliteProgressStore::Reading reading;
   const auto store = SqliteProgressStore::OpenForReading(storePath, reading, error);
   if (reading == SqliteProgressStore::Reading::Missing) return true;

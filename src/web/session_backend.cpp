@@ -16,6 +16,7 @@
 #include "progress/sqlite/sqlite_progress_store.h"
 #include "progress/store_recorder.h"
 #include "shell/tutor.h"
+#include "web/record_wire.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
 
@@ -98,8 +99,13 @@ int RunSessionProcess(int socket, const char* listsFolder) {
   // Each session opens the class's store itself, as the tutor opens a
   // student's file, so that a session that crashes loses only its own writes.
   std::unique_ptr<SqliteProgressStore> store;
+  std::unique_ptr<ServerBoundStore> serverBound;
   std::unique_ptr<StoreRecorder> recorder;
-  if (!student.empty() && !start.storePath.empty()) {
+  if (!student.empty() && start.storePath.empty()) {
+    // A database the servers share: the server writes for every session.
+    serverBound = std::make_unique<ServerBoundStore>(socket, MaxScreenMessageBytes);
+    recorder = std::make_unique<StoreRecorder>(*serverBound, SystemProgressTime, student);
+  } else if (!student.empty()) {
     store = SqliteProgressStore::OpenForRecording(start.storePath, SystemProgressTime);
     if (store->CanRecord()) {
       recorder = std::make_unique<StoreRecorder>(*store, SystemProgressTime, student);
@@ -127,8 +133,8 @@ int RunSessionProcess(int socket, const char* listsFolder) {
   if (recorder) {
     const std::string lost = recorder->LostRecords();
     recorder.reset();
-    Say(store->Notice());
-    if (!lost.empty()) Say(lost + " (" + store->Path() + ")");
+    if (store) Say(store->Notice());
+    if (!lost.empty()) Say(lost + (store ? " (" + store->Path() + ")" : std::string()));
   }
   return status;
 }

@@ -14,7 +14,7 @@
 //
 //   'N' store-path NUL student
 //       where the student's askings go, and under which name; an empty
-//       student records nothing
+//       student records nothing, an empty path sends them to the server
 
 #include <cstddef>
 #include <cstdint>

@@ -28,7 +28,9 @@ const char* const WebUsage =
     "  --idle-minutes N       end a session after N minutes without a key (default 30; fractions allowed)\n"
     "  --store PATH           the class's progress store, a SQLite file, where each named tab's\n"
     "                         askings go under its name (default: classroom.sqlite in\n"
-    "                         $XDG_DATA_HOME/zentrivo, or ~/.local/share/zentrivo)\n"
+    "                         $XDG_DATA_HOME/zentrivo, or ~/.local/share/zentrivo);\n"
+    "                         or postgresql://USER@HOST/DB, a database that several servers\n"
+    "                         share (a libpq URI; keep its password in ~/.pgpass or PGPASSWORD)\n"
     "  --anonymous            also let a tab start without a name; such a tab records nothing\n"
     "  --teacher-token-file FILE  the teacher's token, one line of 16 characters or more\n"
     "                         (default: a random one, printed once in the sign-in line)\n"
@@ -51,7 +53,8 @@ const char* const WebUsage =
     "/teacher path answers 403.\n"
     "\n"
     "One line per session start and end goes to standard error. Ctrl-C or SIGTERM\n"
-    "ends every session and the server.\n";
+    "ends every session and the server. SIGQUIT takes the server out of a proxy's\n"
+    "pool: it accepts nothing more, and leaves once its sessions have ended.\n";
 
 namespace {
 

@@ -17,19 +17,24 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "progress/store_address.h"
+#include "progress/store_queue.h"
 #include "web/class_export.h"
 #include "web/class_page.h"
+#include "web/class_store.h"
 #include "web/http_checks.h"
 #include "web/live_view.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
 #include "web/pending_connections.h"
+#include "web/record_wire.h"
 #include "web/session_spawn.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
@@ -304,7 +309,7 @@ class Server {
         liveScript_(BuildTeacherLiveScript()),
         acceptor_(io_),
         acceptPause_(io_),
-        signals_(io_, SIGINT, SIGTERM) {}
+        signals_(io_, SIGINT, SIGTERM, SIGQUIT) {}
   ~Server() {
     if (spare_ >= 0) close(spare_);
   }
@@ -335,6 +340,32 @@ class Server {
   // Teacher pages watching, counted from their upgrade to their end.
   int& TeachersWatching() { return teachersWatching_; }
   SignInThrottle& Throttle() { return throttle_; }
+  // Null unless the server writes the class's store for its sessions.
+  StoreQueue* Queue() { return queue_.get(); }
+  struct ClassRows {
+    std::vector<StoredAsking> askings;
+    std::vector<StoredReview> review;
+  };
+  using ClassRead = std::function<void(bool read, const ClassRows& rows, const std::string& error)>;
+  // Reads every asking (and the review, for the page), then answers on the
+  // server's thread. A database is read on a thread of its own: it may keep
+  // a connect waiting for seconds, and no key may wait with it.
+  void ReadClass(bool withReview, ClassRead answer) {
+    auto read = [this, withReview, answer = std::move(answer)](bool posted) {
+      auto rows = std::make_shared<ClassRows>();
+      auto error = std::make_shared<std::string>();
+      const bool ok = ReadClassAskings(settings_.storePath, rows->askings, *error) &&
+                      (!withReview || ReadClassReview(settings_.storePath, rows->review, *error));
+      if (!posted) return answer(ok, *rows, *error);
+      net::post(io_, [answer, ok, rows, error] { answer(ok, *rows, *error); });
+    };
+    if (queue_) {
+      net::post(readers_, [read] { read(true); });
+    } else {
+      read(false);
+    }
+  }
+
 
  private:
   static std::uint64_t DescriptorLimit() {
@@ -344,6 +375,8 @@ class Server {
   void Accept();
   void PauseAccepting(beast::error_code error);
   void ShedOneConnection();
+  void WaitForSignal();
+  // SIGQUIT: stop accepting and leave once the sessions have ended; the others end them now.
   void Stop(int signal);
 
   WebServerSettings settings_;
@@ -365,6 +398,9 @@ class Server {
   SignInThrottle throttle_;
   LiveBoard live_;
   int teachersWatching_ = 0;
+  std::unique_ptr<StoreQueue> queue_;
+  // After io_: stopped and joined before it goes.
+  net::thread_pool readers_{1};
 };
 
 // --- HTTP -------------------------------------------------------------------
@@ -526,22 +562,23 @@ void HttpConnection::ServeTeacher() {
   }
   const bool csv = path == "/teacher/progress.csv";
   if ((csv || path == "/teacher") && get) {
-    std::vector<StoredAsking> rows;
-    std::vector<StoredReview> review;
-    std::string error;
-    if (!ReadClassAskings(server_.Settings().storePath, rows, error) ||
-        (!csv && !ReadClassReview(server_.Settings().storePath, review, error))) {
-      Log("the class's store cannot be read: " + error);
-      Reply(http::status::internal_server_error, "The class's store cannot be read.\n", "text/plain; charset=utf-8");
-      return;
-    }
-    if (csv) {
-      Reply(http::status::ok, ClassProgressCsv(rows), "text/csv; charset=utf-8");
-    } else {
-      Reply(http::status::ok,
-            WithLiveSection(ClassPage(rows, review, SystemProgressTime(), ClassOrderFromTarget(request_.target()))),
-            "text/html; charset=utf-8", TeacherLiveSecurityPolicy);
-    }
+    server_.ReadClass(!csv, [self = shared_from_this(), csv](bool read, const Server::ClassRows& rows,
+                                                                  const std::string& error) {
+      if (!read) {
+        Log("the class's store cannot be read: " + error);
+        self->Reply(http::status::internal_server_error, "The class's store cannot be read.\n",
+                    "text/plain; charset=utf-8");
+        return;
+      }
+      if (csv) {
+        self->Reply(http::status::ok, ClassProgressCsv(rows.askings), "text/csv; charset=utf-8");
+        return;
+      }
+      std::string page = WithLiveSection(ClassPage(rows.askings, rows.review, SystemProgressTime(),
+                                                   ClassOrderFromTarget(self->request_.target())));
+      if (StoreQueue* queue = self->server_.Queue()) InsertBeforeBodyEnd(page, StoreQueueLine(*queue));
+      self->Reply(http::status::ok, std::move(page), "text/html; charset=utf-8", TeacherLiveSecurityPolicy);
+    });
     return;
   }
   Reply(http::status::not_found, "Not found\n", "text/plain; charset=utf-8");
@@ -775,7 +812,9 @@ void Session::Run(const SpawnedProcess& process) {
   server_.Live().Open(static_cast<std::uint32_t>(id_), student_, started_);
   // The tutor's first packet, before any key: where it records, and for whom.
   beast::error_code error;
-  process_.send(net::buffer(EncodeStartPacket({server_.Settings().storePath, student_})), 0, error);
+  // No path when the server writes for it: the session hands its records over.
+  const std::string storePath = server_.Queue() != nullptr ? std::string() : server_.Settings().storePath;
+  process_.send(net::buffer(EncodeStartPacket({storePath, student_})), 0, error);
   // The one line that names the student.
   Log("session " + std::to_string(id_) + " started for " + peer_ +
       (student_.empty() ? " without a name" : " as \"" + student_ + "\"") + " (process " + std::to_string(pid_) +
@@ -835,7 +874,8 @@ void Session::End() {
 void Session::AskProcessToLeave() {
   idleTimer_.cancel();
   beast::error_code ignored;
-  if (process_.is_open()) process_.shutdown(SeqPacket::socket::shutdown_both, ignored);
+  // Its records still on the way are read until it hangs up.
+  if (process_.is_open()) process_.shutdown(SeqPacket::socket::shutdown_send, ignored);
   if (!exitWatch_.is_open()) return;
   lingerTimer_.expires_after(LingerTime);
   lingerTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
@@ -973,6 +1013,14 @@ void Session::OnProcessMessage(beast::error_code error, std::size_t size) {
     return;
   }
   const std::string_view message(processBuffer_.data(), size);
+  QueuedRecord record;
+  if ((processFlags_ & MSG_TRUNC) == 0 && IsRecordPacket(message) && server_.Queue() != nullptr &&
+      !student_.empty() && DecodeRecordPacket(message, record)) {
+    record.student = student_;
+    (void)server_.Queue()->Push(std::move(record));
+    ReadProcess();
+    return;
+  }
   if ((processFlags_ & MSG_TRUNC) != 0 || !IsValidSessionMessage(message)) {
     AddDetail("its process sent a broken screen and was killed");
     kill(pid_, SIGKILL);
@@ -1060,11 +1108,14 @@ int Server::Run() {
                                settings_.teacherToken, settings_.teacherTokenFile)
                  .c_str(),
              stderr);
-  signals_.async_wait([this](beast::error_code signalError, int signal) {
-    if (!signalError) Stop(signal);
-  });
+  if (IsPostgresAddress(settings_.storePath)) {
+    queue_ = MakeClassStoreQueue(settings_.storePath, [](const std::string& line) { Log(line); });
+  }
+  Log("the class's store: " + MaskAddressPassword(settings_.storePath));
+  WaitForSignal();
   Accept();
   io_.run();
+  queue_.reset();  // writes what waits, for a while
   Log("stopped");
   return 0;
 }
@@ -1110,14 +1161,31 @@ void Server::ShedOneConnection() {
   spare_ = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
+void Server::WaitForSignal() {
+  signals_.async_wait([this](beast::error_code signalError, int signal) {
+    if (!signalError) Stop(signal);
+  });
+}
+
 void Server::Stop(int signal) {
-  Log(std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+  const bool draining = signal == SIGQUIT;
+  if (draining && stopping_) {  // already on its way out
+    WaitForSignal();
+    return;
+  }
+  Log(draining ? "taken out of the pool on SIGQUIT: no new connections; leaving once the " +
+                     std::to_string(sessions_.size()) + " sessions have ended"
+               : std::string("ending every session on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
   stopping_ = true;
   acceptPause_.cancel();
   beast::error_code ignored;
   acceptor_.close(ignored);
   if (sessions_.empty()) {
     io_.stop();
+    return;
+  }
+  if (draining) {
+    WaitForSignal();  // a SIGTERM still ends them at once
     return;
   }
   const auto sessions = sessions_;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "progress/sqlite/progress_location.h"
+#include "progress/store_address.h"
+#include "web/class_store.h"
 #include "web/session_backend.h"
 #include "web/session_spawn.h"
 #include "web/teacher_signin.h"
@@ -95,7 +97,12 @@ int main(int argc, char* argv[]) {
     std::fputs("zentrivo-web: neither XDG_DATA_HOME nor HOME is set: name the class's store with --store PATH\n", stderr);
     return 2;
   }
-  if (settings.storePath.front() != '/') {
+  if (zentrivo::IsPostgresAddress(settings.storePath)) {
+    if (!zentrivo::DatabaseStoreBuilt()) {
+      std::fputs("zentrivo-web: this build takes no postgresql:// store (it was built without libpq)\n", stderr);
+      return 2;
+    }
+  } else if (settings.storePath.front() != '/') {
     char here[PATH_MAX];
     if (getcwd(here, sizeof here) == nullptr) {
       std::fputs("zentrivo-web: cannot tell the current folder; give --store an absolute path\n", stderr);
