@@ -48,6 +48,21 @@ bool ReadDatabaseAskings(const std::string& uri, std::vector<StoredAsking>& rows
   return true;
 }
 
+bool ClassReader::ReadAskings(std::vector<StoredAsking>& rows, std::string& error) {
+  rows.clear();
+  // A connection that was lost since the last page is found out by the read itself.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = !store_;
+    if (fresh) store_ = Connect(uri_, error);
+    if (!store_) return false;
+    if (store_->ReadAskings(std::nullopt, rows)) return true;
+    error = store_->LastError();
+    store_.reset();
+    if (fresh) return false;
+  }
+  return false;
+}
+
 std::string StoreQueueLine(const StoreQueue& queue) {
   return "<p class=\"store\">Records waiting for the class's store on this server: " + std::to_string(queue.Waiting()) +
          "; dropped while it was away: " + std::to_string(queue.Dropped()) + ".</p>\n";

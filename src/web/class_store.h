@@ -25,6 +25,18 @@ std::unique_ptr<StoreQueue> MakeClassStoreQueue(const std::string& uri, std::fun
 // Every asking in the database, in the order written.
 [[nodiscard]] bool ReadDatabaseAskings(const std::string& uri, std::vector<StoredAsking>& rows, std::string& error);
 
+// The teacher's pages read through one connection, kept open between pages
+// and opened again after it fails. Used from one thread at a time.
+class ClassReader {
+ public:
+  explicit ClassReader(std::string uri) : uri_(std::move(uri)) {}
+  [[nodiscard]] bool ReadAskings(std::vector<StoredAsking>& rows, std::string& error);
+
+ private:
+  std::string uri_;
+  std::unique_ptr<ProgressStore> store_;
+};
+
 // One line for the teacher's page: what waits for the store and what was dropped.
 std::string StoreQueueLine(const StoreQueue& queue);
 void InsertBeforeBodyEnd(std::string& page, const std::string& html);

@@ -296,7 +296,7 @@ class Server {
     auto read = [this, answer = std::move(answer)](bool posted) {
       auto rows = std::make_shared<std::vector<StoredAsking>>();
       auto error = std::make_shared<std::string>();
-      const bool ok = ReadClassAskings(settings_.storePath, *rows, *error);
+      const bool ok = reader_ ? reader_->ReadAskings(*rows, *error) : ReadClassAskings(settings_.storePath, *rows, *error);
       if (!posted) return answer(ok, *rows, *error);
       net::post(io_, [answer, ok, rows, error] { answer(ok, *rows, *error); });
     };
@@ -336,7 +336,8 @@ class Server {
   TeacherSessions teachers_;
   SignInThrottle throttle_;
   std::unique_ptr<StoreQueue> queue_;
-  // After io_: stopped and joined before it goes.
+  std::unique_ptr<ClassReader> reader_;  // the readers' thread's only
+  // After io_ and the reader: stopped and joined before they go.
   net::thread_pool readers_{1};
 };
 
@@ -952,6 +953,7 @@ int Server::Run() {
              stderr);
   if (IsPostgresAddress(settings_.storePath)) {
     queue_ = MakeClassStoreQueue(settings_.storePath, [](const std::string& line) { Log(line); });
+    reader_ = std::make_unique<ClassReader>(settings_.storePath);
   }
   Log("the class's store: " + MaskAddressPassword(settings_.storePath));
   WaitForSignal();
