@@ -33,6 +33,34 @@ std::unique_ptr<StoreQueue> MakeClassStoreQueue(const std::string& uri, std::fun
                                       std::move(log));
 }
 
+bool ClassReader::Read(std::string& error, const std::function<bool(ProgressStore&)>& read) {
+  // A connection that was lost since the last page is found out by the read itself.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = !store_;
+    if (fresh) store_ = ConnectClassDatabase(uri_, error);
+    if (!store_) return false;
+    if (read(*store_)) return true;
+    error = store_->LastError();
+    store_.reset();
+    if (fresh) return false;
+  }
+  return false;
+}
+
+bool ClassReader::ReadAskings(std::vector<StoredAsking>& rows, std::string& error) {
+  return Read(error, [&rows](ProgressStore& store) {
+    rows.clear();
+    return store.ReadAskings(std::nullopt, rows);
+  });
+}
+
+bool ClassReader::ReadReview(std::vector<StoredReview>& rows, std::string& error) {
+  return Read(error, [&rows](ProgressStore& store) {
+    rows.clear();
+    return store.ReadReview(rows);
+  });
+}
+
 std::string StoreQueueLine(const StoreQueue& queue) {
   return "<p class=\"store\">Records waiting for the class's store on this server: " + std::to_string(queue.Waiting()) +
          "; dropped while it was away: " + std::to_string(queue.Dropped()) + ".</p>\n";

@@ -26,6 +26,21 @@ std::unique_ptr<StoreQueue> MakeClassStoreQueue(const std::string& uri, std::fun
 // there is none (or this build has no PostgreSQL).
 std::unique_ptr<ProgressStore> ConnectClassDatabase(const std::string& uri, std::string& error);
 
+// The teacher's pages read through one connection, kept open between pages
+// and opened again after it fails. Used from one thread at a time.
+class ClassReader {
+ public:
+  explicit ClassReader(std::string uri) : uri_(std::move(uri)) {}
+  [[nodiscard]] bool ReadAskings(std::vector<StoredAsking>& rows, std::string& error);
+  [[nodiscard]] bool ReadReview(std::vector<StoredReview>& rows, std::string& error);
+
+ private:
+  bool Read(std::string& error, const std::function<bool(ProgressStore&)>& read);
+
+  std::string uri_;
+  std::unique_ptr<ProgressStore> store_;
+};
+
 // One line for the teacher's page: what waits for the store and what was dropped.
 std::string StoreQueueLine(const StoreQueue& queue);
 void InsertBeforeBodyEnd(std::string& page, const std::string& html);

@@ -354,8 +354,11 @@ class Server {
     auto read = [this, withReview, answer = std::move(answer)](bool posted) {
       auto rows = std::make_shared<ClassRows>();
       auto error = std::make_shared<std::string>();
-      const bool ok = ReadClassAskings(settings_.storePath, rows->askings, *error) &&
-                      (!withReview || ReadClassReview(settings_.storePath, rows->review, *error));
+      const bool ok =
+          reader_ ? reader_->ReadAskings(rows->askings, *error) &&
+                        (!withReview || reader_->ReadReview(rows->review, *error))
+                  : ReadClassAskings(settings_.storePath, rows->askings, *error) &&
+                        (!withReview || ReadClassReview(settings_.storePath, rows->review, *error));
       if (!posted) return answer(ok, *rows, *error);
       net::post(io_, [answer, ok, rows, error] { answer(ok, *rows, *error); });
     };
@@ -399,7 +402,8 @@ class Server {
   LiveBoard live_;
   int teachersWatching_ = 0;
   std::unique_ptr<StoreQueue> queue_;
-  // After io_: stopped and joined before it goes.
+  std::unique_ptr<ClassReader> reader_;  // the readers' thread's only
+  // After io_ and the reader: stopped and joined before they go.
   net::thread_pool readers_{1};
 };
 
@@ -1110,6 +1114,7 @@ int Server::Run() {
              stderr);
   if (IsPostgresAddress(settings_.storePath)) {
     queue_ = MakeClassStoreQueue(settings_.storePath, [](const std::string& line) { Log(line); });
+    reader_ = std::make_unique<ClassReader>(settings_.storePath);
   }
   Log("the class's store: " + MaskAddressPassword(settings_.storePath));
   WaitForSignal();

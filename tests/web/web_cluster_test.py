@@ -194,7 +194,7 @@ def the_class_is_whole_on_either_server(pair, proxy, token, expected):
     print("ok: the class table and the CSV are whole on both servers, and through nginx")
 
 
-def the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected):
+def the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected, token):
     # New tabs, so that every answer of the batch is written while the database is down.
     names = ["Eve", "Fay"]
     fresh = {name: open_at_menu(proxy.port, name) for name in names}
@@ -215,8 +215,15 @@ def the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, exp
     for server in pair.servers.values():
         if any("cannot be written" in line for line in server.lines):
             server.wait_for_log("the class's store is back", timeout=30)
+    # Each server's teacher's page reads through a connection the restart cut: it connects again.
+    for server in pair.servers.values():
+        direct = types.SimpleNamespace(port=server.port)
+        _, cookie, _, _ = sign_in(direct, token)
+        status, _, body = teacher_request(direct, "GET", "/teacher", cookie=cookie)
+        check(" 200 " in status and '<tr><td>Eve</td><td class="n">24</td>' in body.decode(),
+              f"the class table after the database came back: {status} {body[:300]!r}")
     print(f"ok: with the database stopped, two tabs answered a batch each in {answered_in:.1f} s; every asking "
-          "was written once it was back")
+          "was written once it was back, and the teacher's pages read it")
     for tab in list(tabs.values()) + list(fresh.values()):
         tab.close()
 
@@ -267,7 +274,7 @@ def main():
         tabs, where = tabs_land_on_both_servers(pair, proxy, cluster, ["Ana", "Ben", "Cy", "Dee"])
         expected = restart_a_while_b_types(pair, proxy, cluster, tabs, where)
         the_class_is_whole_on_either_server(pair, proxy, token, expected)
-        the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected)
+        the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected, token)
         a_server_leaves_the_pool_without_cutting_its_tab(pair, proxy)
         pair.stop_all()
         leaked = [line for line in pair.all_lines() if cluster.password in line or token in line]
