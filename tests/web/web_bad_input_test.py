@@ -482,6 +482,15 @@ def run_server_started_unclean(binary, lists):
         server.stop()
 
 
+def process_state(pid):
+    """The state letter of /proc/PID/stat, None once the process is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
 def waiting_sessions(server, count, timeout=20.0):
     """The sessions the zygote keeps ready, once there are count of them:
     the server's live children that are neither the zygote nor serving a tab."""
@@ -491,9 +500,7 @@ def waiting_sessions(server, count, timeout=20.0):
         ready = set()
         for child in children_of(server.process.pid) - serving:
             try:
-                with open(f"/proc/{child}/stat") as stat:
-                    state = stat.read().rsplit(")", 1)[1].split()[0]
-                if state != "Z" and command_of(child) == command_of(server.process.pid):
+                if process_state(child) not in ("Z", None) and command_of(child) == command_of(server.process.pid):
                     ready.add(child)
             except FileNotFoundError:
                 pass
@@ -522,6 +529,10 @@ def run_pool_of_a_seat_each(binary, lists):
 
         dead = min(ready)
         os.kill(dead, signal.SIGKILL)
+        # Dead, not dying: a tab handed over in the moment it dies is lost with it.
+        deadline = time.monotonic() + 10
+        while process_state(dead) not in ("Z", None) and time.monotonic() < deadline:
+            time.sleep(0.01)
         tabs, pids = expect_clean_sessions(server, (1, 2, 3))
         still_serving(tabs[2], "ef")
         check(ready - {dead} <= set(pids) and dead not in pids, f"the tabs went to {pids}, the ready ones were {ready}")
