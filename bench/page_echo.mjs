@@ -54,8 +54,9 @@ function Arguments() {
   return options;
 }
 
-function StartTutorServer(options) {
-  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "2"], {
+function StartTutorServer(options, store) {
+  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "2",
+    "--store", store], {
     stdio: ["ignore", "ignore", "pipe"],
   });
   return new Promise((resolve, reject) => {
@@ -192,10 +193,11 @@ async function RowsShow(page, text) {
 
 // Into item 1 and its verb question, waiting with `shows` for each screen,
 // then the keys timed on the element that holds the screen.
-async function ItemOneTimes(browser, url, count, shows, screen) {
+async function ItemOneTimes(browser, url, count, shows, screen, signIn = async () => {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 640 });
   await page.goto(url);
+  await signIn(page);
   await shows(page, "Press Return");
   await page.keyboard.press("Enter");
   await shows(page, "M A I N    M E N U");
@@ -210,7 +212,13 @@ async function ItemOneTimes(browser, url, count, shows, screen) {
   return times;
 }
 
-const TutorTimes = (browser, url, count) => ItemOneTimes(browser, url, count, RowsShow, "#screen");
+// The tutor's page asks the student's name before it starts a session.
+async function GiveName(page) {
+  await page.waitForSelector("#name", { timeout: TIMEOUT });
+  await page.type("#name", "Bench Student");
+  await page.keyboard.press("Enter");
+}
+const TutorTimes = (browser, url, count) => ItemOneTimes(browser, url, count, RowsShow, "#screen", GiveName);
 
 // The bridge's terminal is #vt100; its text is the page's text.
 async function TextShows(page, text) {
@@ -239,10 +247,10 @@ function Percentile(times, fraction) {
 async function Main() {
   const options = Arguments();
   const puppeteer = LoadPuppeteer(options.modules);
-  const { server, url } = await StartTutorServer(options);
+  const profile = mkdtempSync(join(tmpdir(), "zentrivo-bench-chromium-"));
+  const { server, url } = await StartTutorServer(options, join(profile, "class.sqlite"));
   const bridged = options.bridge ? await StartBridge(options) : null;
   const echo = await StartEchoServer();
-  const profile = mkdtempSync(join(tmpdir(), "zentrivo-bench-chromium-"));
   const flags = [
     "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
     "--disable-sync", `--user-data-dir=${profile}`,

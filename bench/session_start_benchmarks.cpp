@@ -1,7 +1,8 @@
 // Starting one tab's session process, as the server does: the time the
 // server's thread spends in SpawnSessionProcess, and the time until the
 // session's first screen arrives. Sessions are started afresh by exec first,
-// then forked by the zygote (which, once started, takes every session).
+// then forked by the zygote (which, once started, takes every session), and
+// last for a named student, whose session opens the class's store first.
 //   session_start_benchmarks [--server=PATH] [--lists=DIR] [benchmark options]
 
 #include <benchmark/benchmark.h>
@@ -10,18 +11,27 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "web/session_spawn.h"
+#include "web/session_wire.h"
 
 namespace {
 
 using namespace zentrivo;
 
 WebServerSettings settings;
+SessionStart anonymous;
+SessionStart named;
+bool zygoteStarted = false;
 
 void EndSession(const SpawnedProcess& process) {
   close(process.socket);
@@ -30,7 +40,7 @@ void EndSession(const SpawnedProcess& process) {
 }
 
 // Spawned, its first screen read, and ended; returns false on a failure.
-bool StartOne(benchmark::State& state, bool untilFirstScreen) {
+bool StartOne(benchmark::State& state, bool untilFirstScreen, const SessionStart& start) {
   SpawnedProcess process;
   std::string error;
   if (!SpawnSessionProcess(settings, process, error)) {
@@ -38,6 +48,12 @@ bool StartOne(benchmark::State& state, bool untilFirstScreen) {
     return false;
   }
   if (untilFirstScreen) {
+    const std::string packet = EncodeStartPacket(start);
+    if (send(process.socket, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
+      state.SkipWithError("the session took no start packet");
+      EndSession(process);
+      return false;
+    }
     std::array<char, 8192> message;
     if (recv(process.socket, message.data(), message.size(), 0) <= 0) {
       state.SkipWithError("the session sent no screen");
@@ -47,26 +63,54 @@ bool StartOne(benchmark::State& state, bool untilFirstScreen) {
   }
   state.PauseTiming();
   EndSession(process);
+  // Each tab arrives at a quiet server, whose zygote has refilled its pool.
+  if (zygoteStarted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   state.ResumeTiming();
   return true;
 }
 
-void Run(benchmark::State& state, bool zygote, bool untilFirstScreen) {
-  static bool zygoteStarted = false;
-  if (zygote && !zygoteStarted) {
-    std::string error;
-    if (!StartSessionZygote(settings, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    zygoteStarted = true;
+// False, with the reason given to state, when the zygote cannot start.
+bool EnsureZygote(benchmark::State& state) {
+  if (zygoteStarted) return true;
+  std::string error;
+  if (!StartSessionZygote(settings, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
   }
+  zygoteStarted = true;
+  // Its pool filled, as at a server that has been up a while.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return true;
+}
+
+void Run(benchmark::State& state, bool zygote, bool untilFirstScreen, const SessionStart& start = anonymous) {
+  if (zygote && !EnsureZygote(state)) return;
   if (!zygote && zygoteStarted) {
     state.SkipWithError("the zygote already takes every session");
     return;
   }
   for (auto _ : state) {
-    if (!StartOne(state, untilFirstScreen)) return;
+    if (!StartOne(state, untilFirstScreen, start)) return;
+  }
+}
+
+// A class arriving at once: the server's thread spends this long in
+// SpawnSessionProcess for the whole class, one call after another.
+void BM_ZygoteClassSpawnCalls(benchmark::State& state) {
+  if (!EnsureZygote(state)) return;
+  std::vector<SpawnedProcess> sessions(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    for (auto& process : sessions) {
+      std::string error;
+      if (!SpawnSessionProcess(settings, process, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+    }
+    state.PauseTiming();
+    for (const auto& process : sessions) EndSession(process);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    state.ResumeTiming();
   }
 }
 
@@ -74,12 +118,15 @@ void BM_ExecSpawnCall(benchmark::State& state) { Run(state, false, false); }
 void BM_ExecFirstScreen(benchmark::State& state) { Run(state, false, true); }
 void BM_ZygoteSpawnCall(benchmark::State& state) { Run(state, true, false); }
 void BM_ZygoteFirstScreen(benchmark::State& state) { Run(state, true, true); }
+void BM_ZygoteFirstScreenRecording(benchmark::State& state) { Run(state, true, true, named); }
 
 // In this order: the zygote, once started, takes every session.
 BENCHMARK(BM_ExecSpawnCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExecFirstScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZygoteSpawnCall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZygoteFirstScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZygoteSpawnCall)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ZygoteFirstScreen)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ZygoteFirstScreenRecording)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_ZygoteClassSpawnCalls)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(10);
 
 }  // namespace
 
@@ -91,8 +138,12 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--server=", 9) == 0) settings.executable = argv[i] + 9;
     if (std::strncmp(argv[i], "--lists=", 8) == 0) settings.listsFolder = argv[i] + 8;
   }
+  char folder[] = "/tmp/zentrivo-session-start-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  named = {std::string(folder) + "/class.sqlite", "Bench Student"};
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
   return 0;
 }

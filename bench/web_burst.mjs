@@ -7,12 +7,14 @@
 // timing each key until its echo is in that session's screen.
 //
 // Usage: node bench/web_burst.mjs --server PATH --run-dir DIR --verbs data/averbs.txt
-//          [--sessions 100] [--workers 4] [--server-cores 0-6] [--client-cores 8-14]
+//          [--sessions 100] [--workers 4] [--server-cores 0-6] [--client-cores 8-14] [--settle-ms 1000]
 // Prints its figures; exit status 1 when a session went wrong.
 
 import { spawn, spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { connect } from "node:net";
 import { monitorEventLoopDelay } from "node:perf_hooks";
 import { Worker, isMainThread, parentPort, workerData } from "node:worker_threads";
@@ -24,7 +26,7 @@ const MENU_TITLE = "M A I N    M E N U";
 const VERB_PROMPT = "Please enter a verb. Return to quit.";
 
 function Arguments() {
-  const options = { sessions: 100, workers: 4, serverCores: "0-6", clientCores: "8-14" };
+  const options = { sessions: 100, workers: 4, serverCores: "0-6", clientCores: "8-14", settle: 1000 };
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; ++i) {
     const name = argv[i];
@@ -35,6 +37,7 @@ function Arguments() {
     else if (name === "--workers") options.workers = Number(argv[++i]);
     else if (name === "--server-cores") options.serverCores = argv[++i];
     else if (name === "--client-cores") options.clientCores = argv[++i];
+    else if (name === "--settle-ms") options.settle = Number(argv[++i]);
     else throw new Error(`unknown argument ${name}`);
   }
   if (!options.server || !options.runDir || !options.verbs) throw new Error("--server, --run-dir and --verbs are required");
@@ -52,9 +55,9 @@ function OneSyllableVerbs(path, count) {
   return verbs.slice(0, count);
 }
 
-function StartServer(options) {
+function StartServer(options, store) {
   const server = spawn("taskset", ["-c", options.serverCores, options.server, "--listen", "127.0.0.1:0", "--lists",
-    options.runDir, "--max-sessions", String(options.sessions)], { stdio: ["ignore", "ignore", "pipe"] });
+    options.runDir, "--max-sessions", String(options.sessions), "--store", store], { stdio: ["ignore", "ignore", "pipe"] });
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("the server did not start")), TIMEOUT);
     server.on("exit", (code) => reject(new Error(`the server exited with ${code}`)));
@@ -71,7 +74,7 @@ function StartServer(options) {
 
 // One session's WebSocket and its screen, as the page would hold them.
 class Tab {
-  constructor(port) {
+  constructor(port, name) {
     this.characters = new Uint8Array(Columns * 25).fill(32);
     this.cursor = [1, 1];
     this.waiter = null;
@@ -81,7 +84,7 @@ class Tab {
     this.socket = connect(port, "127.0.0.1");
     this.socket.setNoDelay(true);
     this.socket.on("connect", () => {
-      this.socket.write(`GET /session HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
+      this.socket.write(`GET /session?name=${encodeURIComponent(name)} HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
         `Sec-WebSocket-Key: ${randomBytes(16).toString("base64")}\r\nSec-WebSocket-Version: 13\r\n` +
         `Origin: http://127.0.0.1:${port}\r\n\r\n`);
     });
@@ -171,7 +174,7 @@ class Tab {
 
 async function Student(port, verb, echoes, starts) {
   const began = performance.now();
-  const tab = new Tab(port);
+  const tab = new Tab(port, `Student ${verb}`);
   try {
     await tab.WaitFor((t) => t.Row(22).includes("Press Return"), "the banner");
     starts.push(performance.now() - began);
@@ -211,7 +214,10 @@ async function Main() {
   const count = Math.max(1, Math.min(options.sessions, 200));
   const verbs = OneSyllableVerbs(options.verbs, count);
   spawnSync("taskset", ["-a", "-p", "-c", options.clientCores, String(process.pid)], { stdio: "ignore" });
-  const { server, port } = await StartServer(options);
+  const storeFolder = mkdtempSync(join(tmpdir(), "zentrivo-burst-"));
+  const { server, port } = await StartServer(options, join(storeFolder, "class.sqlite"));
+  // A class arrives at a server that has been up a while, not as it starts.
+  await new Promise((settled) => setTimeout(settled, options.settle));
   const workerCount = Math.max(1, Math.min(options.workers, count));
   const workers = Array.from({ length: workerCount }, (_, w) =>
     new Worker(new URL(import.meta.url), { workerData: { port, verbs: verbs.filter((_, i) => i % workerCount === w) } }));
@@ -231,6 +237,7 @@ async function Main() {
   const exited = new Promise((done) => server.on("exit", (code) => done(code)));
   server.kill("SIGTERM");
   const status = await exited;
+  rmSync(storeFolder, { recursive: true, force: true });
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`sessions:        ${count} at once, ${count - failures.length} typed their verbs in item 1` +
     ` (server on cores ${options.serverCores}, ${workerCount} client threads on ${options.clientCores})`);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 
 #include "web/session_backend.h"
@@ -28,9 +29,14 @@ namespace {
 int zygoteSocket = -1;
 pid_t zygotePid = -1;
 
-// Sessions the zygote keeps forked ahead: enough that a class of a hundred
-// arriving at once finds one ready, as the zygote forks more meanwhile.
-constexpr int MaxPooled = 32;
+// Sessions the zygote keeps forked ahead: a seat each, so that a class
+// arriving at once finds every one ready.
+constexpr int MaxPooled = 128;
+
+// The pool is refilled only once no tab has arrived for this long: a fork
+// takes a fifth of a millisecond, and a tab that arrives during one waits
+// for it, holding up the server's one thread, and so every other tab's keys.
+constexpr int RefillQuietMilliseconds = 10;
 
 // What the zygote answers for each session: its pid, or why it has none.
 struct ZygoteReply {
@@ -180,16 +186,27 @@ ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::stri
   }
 }
 
+int MillisecondsSince(const timespec& then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long elapsed = (now.tv_sec - then.tv_sec) * 1000LL + (now.tv_nsec - then.tv_nsec) / 1000000;
+  return static_cast<int>(std::min<long long>(elapsed, 1 << 20));
+}
+
 // Each message from the server carries the session's end of a socket pair;
-// each answer is a ZygoteReply. Between messages it keeps poolSize sessions
-// forked and waiting, so that a class arriving together waits for no fork.
-// Ends when the server does.
+// each answer is a ZygoteReply. While the server is quiet it keeps poolSize
+// sessions forked and waiting, so that a class arriving together waits for
+// no fork. Ends when the server does.
 [[noreturn]] void RunZygote(int control, const std::string& listsFolder, std::size_t poolSize) {
   std::deque<ReadySession> pool;
   bool failing = false;  // the last fork failed: wait a little before the next
+  timespec lastTab{};    // long ago: the pool fills at once
   for (;;) {
     pollfd wanted{control, POLLIN, 0};
-    const int timeout = pool.size() >= poolSize ? -1 : failing ? 100 : 0;
+    int timeout = -1;
+    if (pool.size() < poolSize) {
+      timeout = failing ? 100 : std::max(0, RefillQuietMilliseconds - MillisecondsSince(lastTab));
+    }
     const int events = poll(&wanted, 1, timeout);
     if (events < 0 && errno == EINTR) continue;
     if (events < 0) _exit(1);
@@ -199,6 +216,7 @@ ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::stri
       if (!failing) pool.push_back(fresh);
       continue;
     }
+    clock_gettime(CLOCK_MONOTONIC, &lastTab);
     const int socket = ReceiveDescriptor(control);
     if (socket < 0 && (wanted.revents & POLLHUP) != 0) _exit(0);
     const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : HandOver(pool, socket, listsFolder);

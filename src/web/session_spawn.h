@@ -18,8 +18,8 @@ struct SpawnedProcess {
 
 // Forks the process that starts every session from then on, so that a
 // session costs a fork instead of an exec and the loader's relocations; it
-// keeps a few sessions forked ahead (up to maxSessions), each waiting for
-// its tab's socket. Call it once, while this program is one thread and
+// keeps a session forked ahead for each seat, each waiting for its tab's
+// socket, and refills them while no tab arrives. Call it once, while this program is one thread and
 // holds nothing of any session: each session is a copy of this moment. The
 // sessions are still this process's children (it becomes their subreaper).
 // False with the reason when it could not be started; sessions are then

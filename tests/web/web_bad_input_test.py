@@ -11,6 +11,7 @@ Exit status 0 when every check passes, 1 otherwise.
 
 import argparse
 import os
+import re
 import resource
 import signal
 import socket
@@ -481,6 +482,71 @@ def run_server_started_unclean(binary, lists):
         server.stop()
 
 
+def process_state(pid):
+    """The state letter of /proc/PID/stat, None once the process is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except FileNotFoundError:
+        return None
+
+
+def waiting_sessions(server, count, timeout=20.0):
+    """The sessions the zygote keeps ready, once there are count of them:
+    the server's live children that are neither the zygote nor serving a tab."""
+    serving = {int(pid) for pid in re.findall(r"\(process (\d+),", "\n".join(server.lines))}
+    deadline = time.monotonic() + timeout
+    while True:
+        ready = set()
+        for child in children_of(server.process.pid) - serving:
+            try:
+                if process_state(child) not in ("Z", None) and command_of(child) == command_of(server.process.pid):
+                    ready.add(child)
+            except FileNotFoundError:
+                pass
+        if len(ready) >= count or time.monotonic() > deadline:
+            check(len(ready) == count, f"{len(ready)} sessions wait for a tab, not {count}")
+            return ready
+        time.sleep(0.02)
+
+
+def run_pool_of_a_seat_each(binary, lists):
+    """The zygote keeps a session ready for every seat, each as clean as a
+    session serving a tab; a class arriving at once takes them, one that died
+    while it waited is passed over, and the pool fills again afterwards."""
+    server = Server(binary, lists, "--max-sessions", "3")
+    try:
+        ready = waiting_sessions(server, 3)
+        for pid in ready:
+            check(int(proc_status(pid, "SigIgn"), 16) & ~LIBC_SIGNALS == 0, f"waiting session {pid} ignores signals")
+            check(proc_status(pid, "SigBlk") == "0" * 16, f"waiting session {pid} blocks signals")
+            check(os.getpgid(pid) == pid, f"waiting session {pid} is in process group {os.getpgid(pid)}")
+            fds = sorted(os.listdir(f"/proc/{pid}/fd"), key=int)
+            held = [os.readlink(f"/proc/{pid}/fd/{fd}") for fd in fds]
+            check(fds[:3] == ["0", "1", "2"] and len(fds) == 4 and held[3].startswith("socket:"),
+                  f"waiting session {pid} holds {list(zip(fds, held))}")
+        print("ok: a session waits ready for each seat, with default signals, a process group of its own and one socket")
+
+        dead = min(ready)
+        os.kill(dead, signal.SIGKILL)
+        # Dead, not dying: a tab handed over in the moment it dies is lost with it.
+        deadline = time.monotonic() + 10
+        while process_state(dead) not in ("Z", None) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        tabs, pids = expect_clean_sessions(server, (1, 2, 3))
+        still_serving(tabs[2], "ef")
+        check(ready - {dead} <= set(pids) and dead not in pids, f"the tabs went to {pids}, the ready ones were {ready}")
+        print("ok: a class arriving at once takes the waiting sessions, passing over one that died as it waited")
+
+        for tab in tabs:
+            tab.close()
+        refilled = waiting_sessions(server, 3)
+        check(not refilled & (ready | set(pids)), f"the pool was refilled with {refilled}")
+        print("ok: once the class is in, the pool fills again with fresh sessions")
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -493,6 +559,7 @@ def main():
         run_one_seat_server(arguments.server, arguments.run_dir)
         run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
         run_server_started_unclean(arguments.server, arguments.run_dir)
+        run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
