@@ -104,6 +104,16 @@ export async function OpenTutor(browser, url, name) {
   return page;
 }
 
+// Signs the tab in as the teacher, the token in the form's POST body.
+export async function SignInAsTeacher(teacher, url, token) {
+  await teacher.goto(new URL("/teacher/signin", url).href);
+  await teacher.type("input[name=token]", token);
+  await Promise.all([teacher.waitForNavigation({ timeout: TIMEOUT }), teacher.click("button[type=submit]")]);
+  const text = await teacher.evaluate(() => document.body.textContent);
+  Check(text.includes("Signed in."), `the sign-in answered: ${text}`);
+  Check(!teacher.url().includes(token), "the token is in the address bar");
+}
+
 // Launches Chromium and runs run(browser), closing it whatever happens.
 // Resolves with the exit status: 0 when run passed, 1 when it threw, 77
 // when Chromium or puppeteer-core is missing (1 under CI=true, where both

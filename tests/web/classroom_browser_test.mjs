@@ -14,7 +14,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 
 import {
-  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, StartServer, StopServer, TIMEOUT, Type, WaitForRows, WithBrowser,
+  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, SignInAsTeacher, StartServer, StopServer, TIMEOUT, Type, WaitForRows,
+  WithBrowser,
 } from "./browser_tabs.mjs";
 
 const CSV_HEADER = "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown";
@@ -57,15 +58,6 @@ async function TableRows(page, selector) {
     [...row.cells].map((cell) => cell.textContent)), selector);
 }
 
-async function SignIn(teacher, url, token) {
-  await teacher.goto(new URL("/teacher/signin", url).href);
-  await teacher.type("input[name=token]", token);
-  await Promise.all([teacher.waitForNavigation({ timeout: TIMEOUT }), teacher.click("button[type=submit]")]);
-  const text = await teacher.evaluate(() => document.body.textContent);
-  Check(text.includes("Signed in."), `the sign-in answered: ${text}`);
-  Check(!teacher.url().includes(token), "the token is in the address bar");
-}
-
 async function Run(options, browser, url, token) {
   const ana = await OpenTutor(browser, url, "Ana");
   const ben = await OpenTutor(browser, url, "Ben");
@@ -79,7 +71,7 @@ async function Run(options, browser, url, token) {
   const context = await browser.createBrowserContext();
   const teacher = await context.newPage();
   await teacher.setViewport({ width: 1200, height: 900 });
-  await SignIn(teacher, url, token);
+  await SignInAsTeacher(teacher, url, token);
   const response = await teacher.goto(new URL("/teacher", url).href);
   Check(response.status() === 200, `/teacher answered ${response.status()}`);
 
