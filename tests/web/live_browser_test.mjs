@@ -149,6 +149,12 @@ async function Watch(options, browser, url, token) {
   Check(!(await Tile(teacher, "Ana")).big, "a second click leaves Ana's tile enlarged");
   console.log("ok: a click enlarges a student's screen, still live, and a second click shrinks it");
 
+  // A name with an accent typed as a mark of its own reaches the teacher as one letter.
+  const zoe = await Student(browser, url, "Zoe\u0308");
+  await TileMatches(teacher, zoe, "Zo\u00eb", (tile) => tile.item.startsWith("main menu"), "the menu");
+  await zoe.close();
+  console.log("ok: a student typing \"Zoe\" and a combining diaeresis shows to the teacher as \"Zo\u00eb\"");
+
   await ben.close();
   await Until(teacher, () => {
     const names = [...document.querySelectorAll("#live .tile .who")].map((who) => who.textContent);

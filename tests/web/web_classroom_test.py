@@ -104,7 +104,9 @@ def refused_names_get_their_reason(server):
         ("Ana<b>", "A name takes only letters, digits, blanks, \"-\", \".\" and \"'\"."),
         ("Ana\tB", "A name cannot hold tabs, line breaks or other control characters."),
         ("Ana%", "A name takes only letters, digits, blanks, \"-\", \".\" and \"'\"."),
-        ("Mar\u00eda", "A name takes the letters A to Z only, without accents or other scripts."),
+        ("\u041cария", "A name takes the letters of the Latin alphabet only, with or without accents."),
+        ("Mari\u0301a", "A name takes the letters of the Latin alphabet only, with or without accents."),
+        ("\u00e9" * 41, "A name is at most 40 characters long."),
         (b"Ana\x00", "A name cannot hold tabs, line breaks or other control characters."),
         (None, "Please type your name."),
     ]
