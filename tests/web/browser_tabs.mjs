@@ -3,7 +3,8 @@
 // row by row.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { randomBytes } from "node:crypto";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -151,4 +152,32 @@ export async function WithBrowser(chromium, run) {
     rmSync(profile, { recursive: true, force: true });
   }
   return status;
+}
+
+// A class: the server with a store and a teacher's token file in a scratch
+// folder of its own, and Chromium. serverArguments(scratch) gives the rest
+// of the server's arguments; run(browser, url, token) does the checks. Fails
+// too when the server does not end cleanly on SIGTERM or logs the token.
+export async function WithClass(options, serverArguments, run) {
+  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-class-"));
+  try {
+    const token = randomBytes(16).toString("hex");
+    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
+    const { server, url, log } = await StartServer(options.server, [
+      ...serverArguments(scratch), "--store", join(scratch, "class.sqlite"), "--teacher-token-file", join(scratch, "token"),
+    ]);
+    let status = await WithBrowser(options.chromium, (browser) => run(browser, url, token));
+    const code = await StopServer(server);
+    if (code !== 0) {
+      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
+      status = 1;
+    }
+    if (log.some((line) => line.includes(token))) {
+      console.error("FAILED: the token is in the server's log");
+      status = 1;
+    }
+    return status;
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 }

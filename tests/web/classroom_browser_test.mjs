@@ -8,14 +8,11 @@
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
 // or puppeteer-core is missing (1 under CI=true).
 
-import { randomBytes } from "node:crypto";
-import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import {
-  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, SignInAsTeacher, StartServer, StopServer, TIMEOUT, Type, WaitForRows,
-  WithBrowser,
+  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, SignInAsTeacher, TIMEOUT, Type, WaitForRows, WithClass,
 } from "./browser_tabs.mjs";
 
 const CSV_HEADER = "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown";
@@ -155,29 +152,10 @@ async function Run(options, browser, url, token) {
 
 async function Main() {
   const options = ReadArguments();
-  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-classpage-"));
-  try {
+  return WithClass(options, (scratch) => {
     ListsWithStopAlone(options.runDir, scratch);
-    const token = randomBytes(16).toString("hex");
-    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
-    const { server, url, log } = await StartServer(options.server, [
-      "--lists", scratch, "--max-sessions", "4", "--store", join(scratch, "class.sqlite"),
-      "--teacher-token-file", join(scratch, "token"),
-    ]);
-    let status = await WithBrowser(options.chromium, (browser) => Run(options, browser, url, token));
-    const code = await StopServer(server);
-    if (code !== 0) {
-      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
-      status = 1;
-    }
-    if (log.some((line) => line.includes(token))) {
-      console.error("FAILED: the token is in the server's log");
-      status = 1;
-    }
-    return status;
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+    return ["--lists", scratch, "--max-sessions", "4"];
+  }, (browser, url, token) => Run(options, browser, url, token));
 }
 
 process.exitCode = await Main();

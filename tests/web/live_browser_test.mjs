@@ -7,14 +7,9 @@
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
 // or puppeteer-core is missing (1 under CI=true, where both must be there).
 
-import { randomBytes } from "node:crypto";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-
 import {
-  Check, CheckFailed, MENU_TITLE, OpenTutor, ReadArguments, Rows, Showing, SignInAsTeacher, StartServer, StopServer,
-  TIMEOUT, Type, WaitForRows, WithBrowser,
+  Check, CheckFailed, MENU_TITLE, OpenTutor, ReadArguments, Rows, Showing, SignInAsTeacher, TIMEOUT, Type, WaitForRows,
+  WithClass,
 } from "./browser_tabs.mjs";
 
 const VERB_PROMPT = "Please enter a verb. Return to quit.";
@@ -167,27 +162,8 @@ async function Watch(options, browser, url, token) {
 
 async function Main() {
   const options = ReadArguments();
-  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-live-"));
-  try {
-    const token = randomBytes(16).toString("hex");
-    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
-    const { server, url, log } = await StartServer(options.server, [
-      "--lists", options.runDir, "--store", join(scratch, "class.sqlite"), "--teacher-token-file", join(scratch, "token"),
-    ]);
-    let status = await WithBrowser(options.chromium, (browser) => Watch(options, browser, url, token));
-    const code = await StopServer(server);
-    if (code !== 0) {
-      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
-      status = 1;
-    }
-    if (log.some((line) => line.includes(token))) {
-      console.error("FAILED: the token is in the server's log");
-      status = 1;
-    }
-    return status;
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+  return WithClass(options, () => ["--lists", options.runDir],
+    (browser, url, token) => Watch(options, browser, url, token));
 }
 
 process.exitCode = await Main();
