@@ -1,5 +1,7 @@
 #include "web/student_name.h"
 
+#include <algorithm>
+
 namespace zentrivo {
 
 namespace {
@@ -23,7 +25,44 @@ std::size_t LatinLetterBytes(std::string_view text) {
   return 2;
 }
 
+// The letter each of U+00C0 to U+017F sorts as; "*" for the two signs.
+constexpr std::string_view LatinBaseLetters =
+    "aaaaaaaceeeeiiiidnooooo*ouuuuyts"
+    "aaaaaaaceeeeiiiidnooooo*ouuuuyty"
+    "aaaaaaccccccccddddeeeeeeeeeegggg"
+    "gggghhhhiiiiiiiiiiiijjkkklllllll"
+    "lllnnnnnnnnnoooooooorrrrrrssssss"
+    "ssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+static_assert(LatinBaseLetters.size() == 0x17F - 0xC0 + 1);
+
+// Each character as it sorts: ASCII letters in lower case, the accented
+// Latin ones as their letter; anything else as it is.
+std::string SortKey(std::string_view name) {
+  std::string key;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte >= 0xC3 && byte <= 0xC5 && at + 1 < name.size()) {
+      const unsigned codePoint = ((byte & 0x1FU) << 6) | (static_cast<unsigned char>(name[at + 1]) & 0x3FU);
+      if (codePoint >= 0xC0 && codePoint <= 0x17F) {
+        key += LatinBaseLetters[codePoint - 0xC0];
+        at += 2;
+        continue;
+      }
+    }
+    key += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : name[at];
+    ++at;
+  }
+  return key;
+}
+
 }  // namespace
+
+bool StudentNameBefore(std::string_view a, std::string_view b) {
+  const std::string keyA = SortKey(a);
+  const std::string keyB = SortKey(b);
+  if (keyA != keyB) return keyA < keyB;
+  return a < b;
+}
 
 std::string_view CheckStudentName(std::string_view typed, std::string& name) {
   name.clear();

@@ -19,4 +19,9 @@ constexpr std::size_t MaxStudentNameLength = 40;
 // is refused, and an empty view with name set when it is taken.
 [[nodiscard]] std::string_view CheckStudentName(std::string_view typed, std::string& name);
 
+// Whether name a comes before name b in a list a teacher reads: by letter,
+// whatever its case or accents ("ana", "Émile", "Zoë"), and only between
+// names that tie so, by their bytes.
+[[nodiscard]] bool StudentNameBefore(std::string_view a, std::string_view b);
+
 }  // namespace zentrivo

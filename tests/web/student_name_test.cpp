@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "web/student_name.h"
 
@@ -94,6 +95,31 @@ TEST(StudentNameTest, RefusesWithTheReasonThePageShows) {
     std::string name = "left over";
     EXPECT_EQ(CheckStudentName(c.typed, name), c.refusal) << testing::PrintToString(c.typed.substr(0, 60));
     EXPECT_EQ(name, "") << testing::PrintToString(c.typed.substr(0, 60));
+  }
+}
+
+// The class table's order of names: by letter, whatever the case or the
+// accents, as a teacher reads a list.
+TEST(StudentNameTest, NamesSortByLetterWhateverTheirCaseOrAccents) {
+  const std::vector<std::string> sorted = {
+      "Ana",
+      "ana",                    // ties with "Ana" by letter, then by bytes: capitals first
+      "\xc3\x81ngel",           // Ángel
+      "Ben",
+      "Ben Ali",
+      "\xc3\x89mile",           // Émile, among the E's
+      "Eva",
+      "\xc5\x81ukasz",          // Łukasz, among the L's
+      "Mia",
+      "O'Neil",
+      "\xc3\x98ystein",         // Øystein, among the O's
+      "Zo\xc3\xab",             // Zoë
+      "zoe",
+  };
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    for (std::size_t j = 0; j < sorted.size(); ++j) {
+      EXPECT_EQ(StudentNameBefore(sorted[i], sorted[j]), i < j) << sorted[i] << " and " << sorted[j];
+    }
   }
 }
 
