@@ -61,14 +61,23 @@ void CheckName(std::string_view input) {
     if (!name.empty()) __builtin_trap();
     return;
   }
-  if (name.empty() || name.size() > MaxStudentNameLength || name.front() == ' ' || name.back() == ' ') {
+  // At most two bytes a character, each either one of the ASCII ones or a
+  // Latin letter's two bytes of UTF-8.
+  if (name.empty() || name.size() > 2 * MaxStudentNameLength || name.front() == ' ' || name.back() == ' ') {
     __builtin_trap();
   }
-  for (const char c : name) {
-    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && std::string_view(" -.'").find(c) == std::string_view::npos) {
-      __builtin_trap();
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < name.size(); ++characters) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte >= 0x80) {
+      if (byte < 0xC3 || byte > 0xC9 || at + 1 >= name.size() || (name[at + 1] & 0xC0) != 0x80) __builtin_trap();
+      at += 2;
+    } else {
+      if (std::isalnum(byte) == 0 && std::string_view(" -.'").find(name[at]) == std::string_view::npos) __builtin_trap();
+      ++at;
     }
   }
+  if (characters > MaxStudentNameLength) __builtin_trap();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "progress/utc_time.h"
 #include "web/class_charts.h"
 #include "web/html_text.h"
+#include "web/student_name.h"
 
 namespace zentrivo {
 
@@ -45,7 +46,7 @@ std::optional<bool> Before(const ClassStudent& a, const ClassStudent& b, ClassCo
   switch (column) {
     case ClassColumn::Student:
       if (a.name == b.name) return std::nullopt;
-      return a.name < b.name;
+      return StudentNameBefore(a.name, b.name);
     case ClassColumn::Askings:
       return most(a.askings, b.askings);
     case ClassColumn::PForms:
@@ -206,7 +207,7 @@ void SortClass(std::vector<ClassStudent>& students, ClassOrder order) {
     const bool aHas = HasValue(a, order.column), bHas = HasValue(b, order.column);
     if (aHas != bHas) return aHas;
     if (const auto before = Before(a, b, order.column)) return *before != order.reversed;
-    return a.name < b.name;
+    return StudentNameBefore(a.name, b.name);
   });
 }
 

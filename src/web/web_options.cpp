@@ -13,7 +13,7 @@ namespace zentrivo {
 const char* const WebUsage =
     "Usage: zentrivo-web [--listen ADDRESS:PORT] [--allowed-host NAME]... [--lists FOLDER]\n"
     "                    [--max-sessions N] [--idle-minutes N] [--store PATH] [--anonymous]\n"
-    "                    [--teacher-token-file FILE]\n"
+    "                    [--teacher-token-file FILE] [--max-teachers N]\n"
     "\n"
     "Serves the ZENTRIVO tutor to web browsers: every browser tab that opens\n"
     "http://ADDRESS:PORT/ gets a tutor of its own, in a process of its own.\n"

@@ -3,7 +3,8 @@
 // row by row.
 
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { randomBytes } from "node:crypto";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
@@ -104,6 +105,16 @@ export async function OpenTutor(browser, url, name) {
   return page;
 }
 
+// Signs the tab in as the teacher, the token in the form's POST body.
+export async function SignInAsTeacher(teacher, url, token) {
+  await teacher.goto(new URL("/teacher/signin", url).href);
+  await teacher.type("input[name=token]", token);
+  await Promise.all([teacher.waitForNavigation({ timeout: TIMEOUT }), teacher.click("button[type=submit]")]);
+  const text = await teacher.evaluate(() => document.body.textContent);
+  Check(text.includes("Signed in."), `the sign-in answered: ${text}`);
+  Check(!teacher.url().includes(token), "the token is in the address bar");
+}
+
 // Launches Chromium and runs run(browser), closing it whatever happens.
 // Resolves with the exit status: 0 when run passed, 1 when it threw, 77
 // when Chromium or puppeteer-core is missing (1 under CI=true, where both
@@ -141,4 +152,32 @@ export async function WithBrowser(chromium, run) {
     rmSync(profile, { recursive: true, force: true });
   }
   return status;
+}
+
+// A class: the server with a store and a teacher's token file in a scratch
+// folder of its own, and Chromium. serverArguments(scratch) gives the rest
+// of the server's arguments; run(browser, url, token) does the checks. Fails
+// too when the server does not end cleanly on SIGTERM or logs the token.
+export async function WithClass(options, serverArguments, run) {
+  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-class-"));
+  try {
+    const token = randomBytes(16).toString("hex");
+    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
+    const { server, url, log } = await StartServer(options.server, [
+      ...serverArguments(scratch), "--store", join(scratch, "class.sqlite"), "--teacher-token-file", join(scratch, "token"),
+    ]);
+    let status = await WithBrowser(options.chromium, (browser) => run(browser, url, token));
+    const code = await StopServer(server);
+    if (code !== 0) {
+      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
+      status = 1;
+    }
+    if (log.some((line) => line.includes(token))) {
+      console.error("FAILED: the token is in the server's log");
+      status = 1;
+    }
+    return status;
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
 }

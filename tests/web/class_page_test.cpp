@@ -122,6 +122,19 @@ TEST(ClassPageTest, EachStudentHasTheShareRightPerKindTheLastTimeAndTheVerbsDueN
   EXPECT_EQ(justMissed[0].askings, 0u);
 }
 
+// Names by letter, as a teacher reads them, not by their bytes, which put
+// "ben" and every accented name after "Zoe"; and the same for the ties.
+TEST(ClassPageTest, NamesSortByLetterWhateverTheirCaseOrAccents) {
+  const std::vector<StoredAsking> rows = {Row("Zoe", 4, true), Row("\xc3\x89mile", 4, true), Row("ben", 4, true),
+                                          Row("Ana", 4, true)};
+  const auto summarised = SummariseClass(rows, {}, Now);
+  for (const ClassOrder order : {ClassOrder{ClassColumn::Student, false}, ClassOrder{ClassColumn::Askings, false}}) {
+    auto students = summarised;
+    SortClass(students, order);
+    EXPECT_EQ(Names(students), (std::vector<std::string>{"Ana", "ben", "\xc3\x89mile", "Zoe"})) << ClassOrderQuery(order);
+  }
+}
+
 TEST(ClassPageTest, TheTableSortsByEveryColumnBothWaysWithTiesByNameAndNothingLast) {
   const auto summarised = SummariseClass(ClassRows(), ClassReview(), Now);
   const struct {

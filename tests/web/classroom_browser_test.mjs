@@ -8,13 +8,11 @@
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
 // or puppeteer-core is missing (1 under CI=true).
 
-import { randomBytes } from "node:crypto";
-import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import {
-  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, StartServer, StopServer, TIMEOUT, Type, WaitForRows, WithBrowser,
+  Check, MENU_TITLE, OpenTutor, ReadArguments, Showing, SignInAsTeacher, TIMEOUT, Type, WaitForRows, WithClass,
 } from "./browser_tabs.mjs";
 
 const CSV_HEADER = "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown";
@@ -57,15 +55,6 @@ async function TableRows(page, selector) {
     [...row.cells].map((cell) => cell.textContent)), selector);
 }
 
-async function SignIn(teacher, url, token) {
-  await teacher.goto(new URL("/teacher/signin", url).href);
-  await teacher.type("input[name=token]", token);
-  await Promise.all([teacher.waitForNavigation({ timeout: TIMEOUT }), teacher.click("button[type=submit]")]);
-  const text = await teacher.evaluate(() => document.body.textContent);
-  Check(text.includes("Signed in."), `the sign-in answered: ${text}`);
-  Check(!teacher.url().includes(token), "the token is in the address bar");
-}
-
 async function Run(options, browser, url, token) {
   const ana = await OpenTutor(browser, url, "Ana");
   const ben = await OpenTutor(browser, url, "Ben");
@@ -79,7 +68,7 @@ async function Run(options, browser, url, token) {
   const context = await browser.createBrowserContext();
   const teacher = await context.newPage();
   await teacher.setViewport({ width: 1200, height: 900 });
-  await SignIn(teacher, url, token);
+  await SignInAsTeacher(teacher, url, token);
   const response = await teacher.goto(new URL("/teacher", url).href);
   Check(response.status() === 200, `/teacher answered ${response.status()}`);
 
@@ -163,29 +152,10 @@ async function Run(options, browser, url, token) {
 
 async function Main() {
   const options = ReadArguments();
-  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-classpage-"));
-  try {
+  return WithClass(options, (scratch) => {
     ListsWithStopAlone(options.runDir, scratch);
-    const token = randomBytes(16).toString("hex");
-    writeFileSync(join(scratch, "token"), `${token}\n`, { mode: 0o600 });
-    const { server, url, log } = await StartServer(options.server, [
-      "--lists", scratch, "--max-sessions", "4", "--store", join(scratch, "class.sqlite"),
-      "--teacher-token-file", join(scratch, "token"),
-    ]);
-    let status = await WithBrowser(options.chromium, (browser) => Run(options, browser, url, token));
-    const code = await StopServer(server);
-    if (code !== 0) {
-      console.error(`FAILED: the server ended with ${code} on SIGTERM`);
-      status = 1;
-    }
-    if (log.some((line) => line.includes(token))) {
-      console.error("FAILED: the token is in the server's log");
-      status = 1;
-    }
-    return status;
-  } finally {
-    rmSync(scratch, { recursive: true, force: true });
-  }
+    return ["--lists", scratch, "--max-sessions", "4"];
+  }, (browser, url, token) => Run(options, browser, url, token));
 }
 
 process.exitCode = await Main();

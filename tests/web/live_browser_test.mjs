@@ -7,57 +7,18 @@
 // Exit status 0 when every check passes, 1 when one fails, 77 when Chromium
 // or puppeteer-core is missing (1 under CI=true, where both must be there).
 
-import { spawn } from "node:child_process";
-import { randomBytes } from "node:crypto";
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { createInterface } from "node:readline";
+import {
+  Check, CheckFailed, MENU_TITLE, OpenTutor, ReadArguments, Rows, Showing, SignInAsTeacher, TIMEOUT, Type, WaitForRows,
+  WithClass,
+} from "./browser_tabs.mjs";
 
-const WAIT = 30_000;
-const MENU_TITLE = "M A I N    M E N U";
 const VERB_PROMPT = "Please enter a verb. Return to quit.";
 
-class CheckFailed extends Error {}
-const Check = (condition, message) => {
-  if (!condition) throw new CheckFailed(message);
-};
 const Pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-function ParseArguments() {
-  const wanted = { chromium: "/usr/bin/chromium" };
-  const names = { "--server": "server", "--run-dir": "runDir", "--screenshot": "screenshot", "--chromium": "chromium" };
-  const argv = process.argv.slice(2);
-  for (let i = 0; i < argv.length; i += 2) {
-    if (!names[argv[i]] || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
-    wanted[names[argv[i]]] = argv[i + 1];
-  }
-  if (!wanted.server || !wanted.runDir) throw new Error("--server and --run-dir are required");
-  return wanted;
-}
-
-// zentrivo-web on a free loopback port, with the teacher's token from a file.
-function Serve(options, scratch, tokenFile) {
-  const child = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--store",
-    join(scratch, "class.sqlite"), "--teacher-token-file", tokenFile], { stdio: ["ignore", "ignore", "pipe"] });
-  const lines = [];
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new CheckFailed("the server did not start")), WAIT);
-    child.on("exit", (code) => reject(new CheckFailed(`the server exited with ${code}: ${lines.join("\n")}`)));
-    createInterface({ input: child.stderr }).on("line", (line) => {
-      lines.push(line);
-      const address = /serving the tutor at (http:\/\/\S+?)\/ /.exec(line);
-      if (!address) return;
-      clearTimeout(timer);
-      child.removeAllListeners("exit");
-      resolve({ child, origin: address[1], lines });
-    });
-  });
-}
-
-// Polls probe() on the page until it gives something other than undefined.
+// Polls probe() on the page until it reports done.
 async function Until(page, probe, argument, what) {
-  const deadline = Date.now() + WAIT;
+  const deadline = Date.now() + TIMEOUT;
   let last;
   while (Date.now() < deadline) {
     last = await page.evaluate(probe, argument);
@@ -67,24 +28,11 @@ async function Until(page, probe, argument, what) {
   throw new CheckFailed(`timed out waiting for ${what}; last saw ${JSON.stringify(last.value)}`);
 }
 
-const StudentRows = (page) => page.evaluate(() => [...document.querySelectorAll("#rows > div")].map((row) => row.textContent));
-
-async function Student(context, origin, name) {
-  const page = await context.newPage();
-  await page.setViewport({ width: 1000, height: 640 });
-  await page.goto(origin + "/");
-  await page.waitForSelector("#name", { visible: true, timeout: WAIT });
-  await page.type("#name", name);
-  await page.keyboard.press("Enter");
-  await Until(page, () => {
-    const rows = [...document.querySelectorAll("#rows > div")].map((row) => row.textContent);
-    return { done: rows.length === 25 && rows[21].includes("Press Return"), value: rows[21] };
-  }, null, `${name}'s banner`);
-  await page.keyboard.press("Enter");
-  await Until(page, (title) => {
-    const rows = [...document.querySelectorAll("#rows > div")].map((row) => row.textContent);
-    return { done: rows.some((row) => row.includes(title)), value: rows[1] };
-  }, MENU_TITLE, `${name}'s menu`);
+// A named student's tab, at the main menu.
+async function Student(browser, url, name) {
+  const page = await OpenTutor(browser, url, name);
+  await Type(page, "");
+  await WaitForRows(page, Showing(MENU_TITLE), `${name}'s menu`);
   return page;
 }
 
@@ -101,10 +49,10 @@ function Tile(page, student) {
 
 // Waits until the teacher's tile of a student shows exactly the student's screen, and probe(tile) holds.
 async function TileMatches(teacher, student, name, probe, what) {
-  const deadline = Date.now() + WAIT;
+  const deadline = Date.now() + TIMEOUT;
   let tile = null, rows = [];
   while (Date.now() < deadline) {
-    [tile, rows] = [await Tile(teacher, name), await StudentRows(student)];
+    [tile, rows] = [await Tile(teacher, name), await Rows(student)];
     if (tile && JSON.stringify(tile.rows) === JSON.stringify(rows) && probe(tile)) return tile;
     await Pause(50);
   }
@@ -112,10 +60,10 @@ async function TileMatches(teacher, student, name, probe, what) {
     tile.rows.join("\n") : "no tile"}\n--- ${name}'s own screen ---\n${rows.join("\n")}`);
 }
 
-async function Watch(options, browser, origin, token) {
-  const students = browser.defaultBrowserContext();
-  const ana = await Student(students, origin, "Ana");
-  const ben = await Student(students, origin, "Ben");
+async function Watch(options, browser, url, token) {
+  const origin = new URL(url).origin;
+  const ana = await Student(browser, url, "Ana");
+  const ben = await Student(browser, url, "Ben");
 
   // A student's tab gets nothing of the teacher's: the page, the script and the live socket are refused.
   const refused = await ana.evaluate(async () => {
@@ -144,10 +92,7 @@ async function Watch(options, browser, origin, token) {
     }
   });
   await teacher.setViewport({ width: 1280, height: 800 });
-  await teacher.goto(origin + "/teacher/signin");
-  await teacher.type("input[name=token]", token);
-  await Promise.all([teacher.waitForNavigation(), teacher.click("button[type=submit]")]);
-  Check(!teacher.url().includes(token), "the token is in the address bar");
+  await SignInAsTeacher(teacher, url, token);
   await teacher.goto(origin + "/teacher");
 
   const anaAtMenu = await TileMatches(teacher, ana, "Ana", (tile) => tile.item.startsWith("main menu"), "the menu");
@@ -199,6 +144,12 @@ async function Watch(options, browser, origin, token) {
   Check(!(await Tile(teacher, "Ana")).big, "a second click leaves Ana's tile enlarged");
   console.log("ok: a click enlarges a student's screen, still live, and a second click shrinks it");
 
+  // A name with an accent typed as a mark of its own reaches the teacher as one letter.
+  const zoe = await Student(browser, url, "Zoe\u0308");
+  await TileMatches(teacher, zoe, "Zo\u00eb", (tile) => tile.item.startsWith("main menu"), "the menu");
+  await zoe.close();
+  console.log("ok: a student typing \"Zoe\" and a combining diaeresis shows to the teacher as \"Zo\u00eb\"");
+
   await ben.close();
   await Until(teacher, () => {
     const names = [...document.querySelectorAll("#live .tile .who")].map((who) => who.textContent);
@@ -210,48 +161,9 @@ async function Watch(options, browser, origin, token) {
 }
 
 async function Main() {
-  const options = ParseArguments();
-  const missing = process.env.CI === "true" ? 1 : 77;
-  if (!existsSync(options.chromium)) {
-    console.log(`skipped: no Chromium at ${options.chromium}`);
-    return missing;
-  }
-  let puppeteer;
-  try {
-    puppeteer = (await import("puppeteer-core")).default;
-  } catch {
-    console.log("skipped: puppeteer-core is not installed (the web_browser_driver test installs it)");
-    return missing;
-  }
-  const scratch = mkdtempSync(join(tmpdir(), "zentrivo-live-"));
-  const token = randomBytes(16).toString("hex");
-  const tokenFile = join(scratch, "token");
-  writeFileSync(tokenFile, token + "\n", { mode: 0o600 });
-  const { child, origin, lines } = await Serve(options, scratch, tokenFile);
-  const profile = join(scratch, "profile");
-  const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
-  if (process.getuid() === 0) args.push("--no-sandbox");  // the sandbox refuses root
-  let browser = null;
-  let status = 0;
-  try {
-    browser = await puppeteer.launch({ executablePath: options.chromium, headless: true, args, userDataDir: profile });
-    await Watch(options, browser, origin, token);
-  } catch (error) {
-    console.error(`FAILED: ${error instanceof CheckFailed ? error.message : error.stack}`);
-    status = 1;
-  } finally {
-    if (browser) await browser.close();
-    const exited = new Promise((done) => child.on("exit", done));
-    child.kill("SIGTERM");
-    await exited;
-    rmSync(scratch, { recursive: true, force: true });
-  }
-  if (lines.some((line) => line.includes(token))) {
-    console.error("FAILED: the token is in the server's output");
-    status = 1;
-  }
-  return status;
+  const options = ReadArguments();
+  return WithClass(options, () => ["--lists", options.runDir],
+    (browser, url, token) => Watch(options, browser, url, token));
 }
 
 process.exitCode = await Main();

@@ -18,12 +18,15 @@ import sqlite3
 import sys
 import re
 import tempfile
+import threading
 import time
 import traceback
 
 from web_harness import MENU_TITLE, Closed, Server, Tab, http_request
 
 NAME_REFUSED = 4001
+NO_COOKIE = "Forbidden: sign in at /teacher/signin first.\n"
+WRONG_TOKEN = "Refused: that is not the teacher's token.\n"
 
 
 def check(condition, message):
@@ -101,7 +104,9 @@ def refused_names_get_their_reason(server):
         ("Ana<b>", "A name takes only letters, digits, blanks, \"-\", \".\" and \"'\"."),
         ("Ana\tB", "A name cannot hold tabs, line breaks or other control characters."),
         ("Ana%", "A name takes only letters, digits, blanks, \"-\", \".\" and \"'\"."),
-        ("Mar\u00eda", "A name takes the letters A to Z only, without accents or other scripts."),
+        ("\u041cария", "A name takes the letters of the Latin alphabet only, with or without accents."),
+        ("Mari\u0301a", "A name takes the letters of the Latin alphabet only, with or without accents."),
+        ("\u00e9" * 41, "A name is at most 40 characters long."),
         (b"Ana\x00", "A name cannot hold tabs, line breaks or other control characters."),
         (None, "Please type your name."),
     ]
@@ -152,7 +157,37 @@ def sign_in(server, token):
 def expect_forbidden(server, cookie, what):
     for path in ("/teacher/progress.csv", "/teacher", "/teacher/anything"):
         status, _, body = teacher_request(server, "GET", path, cookie=cookie)
-        check(" 403 " in status and b"Ana" not in body and b"stopp" not in body, f"{what}: {path} answered {status} {body!r}")
+        check(" 403 " in status and body.decode() == NO_COOKIE, f"{what}: {path} answered {status} {body!r}")
+
+
+def bad_sign_ins_get_their_answers(server):
+    """Sign-in bodies that hold no token, or too much, each with its answer
+    and no cookie; and more attempts at once than the throttle holds."""
+    cases = [
+        ("", "400 Bad Request", "A sign-in needs one token field.\n"),
+        ("user=teacher", "400 Bad Request", "A sign-in needs one token field.\n"),
+        ("token=%zz", "400 Bad Request", "A sign-in needs one token field.\n"),
+        ("token=" + "a" * 3000, "413 Payload Too Large", "A sign-in is at most 2048 bytes.\n"),
+    ]
+    for body, status, answer in cases:
+        head, headers, said = teacher_request(server, "POST", "/teacher/signin", body=body)
+        check(status in head and said.decode() == answer and "set-cookie" not in headers,
+              f"a sign-in of {body[:30]!r} was answered {head!r} {said!r}")
+    answers = []
+    def attempt():
+        head, _, said = teacher_request(server, "POST", "/teacher/signin", body="token=guess")
+        answers.append((head.split(" ", 1)[1], said.decode()))
+    guessers = [threading.Thread(target=attempt) for _ in range(8)]
+    for guesser in guessers:
+        guesser.start()
+    for guesser in guessers:
+        guesser.join()
+    refused = [answer for answer in answers if answer == ("403 Forbidden", WRONG_TOKEN)]
+    held_back = [answer for answer in answers
+                 if answer == ("429 Too Many Requests", "Too many sign-in attempts from this address; wait a few seconds.\n")]
+    check(len(refused) + len(held_back) == 8 and len(held_back) >= 3, f"eight guesses at once were answered {answers}")
+    print(f"ok: sign-ins without a token or too long get 400 and 413 with their reasons; of eight guesses at once "
+          f"{len(held_back)} got 429 untried")
 
 
 def the_teacher_signs_in(binary, lists, store, scratch):
@@ -169,7 +204,8 @@ def the_teacher_signs_in(binary, lists, store, scratch):
             start = time.monotonic()
             status, cookie, _, body = sign_in(server, wrong)
             took.append(time.monotonic() - start)
-            check(" 403 " in status and not cookie, f"a wrong token was answered {status} {cookie!r} {body!r}")
+            check(" 403 " in status and body.decode() == WRONG_TOKEN and not cookie,
+                  f"a wrong token was answered {status} {cookie!r} {body!r}")
         check(took[1] >= 0.8 and took[2] >= 0.8, f"wrong tokens were answered after {took} s")
         status, cookie, whole, _ = sign_in(server, token)
         check(" 200 " in status and cookie.startswith("zentrivo_teacher="), f"the right token got {status} {whole!r}")
@@ -194,6 +230,7 @@ def the_teacher_signs_in(binary, lists, store, scratch):
             check(" 200 " in status and "<tr><td>Ana</td>" in page
                   and page.lower().count("script") == 2 and '<script src="/teacher/live.js"></script>' in page
                   and "<b>" not in page and "xxx" not in page, f"/teacher?{query[:40]} answered {status} {page[:200]!r}")
+        bad_sign_ins_get_their_answers(server)
         check(not any(token in line for line in server.lines), "a token from a file is in the server's output")
     finally:
         server.stop()

@@ -21,11 +21,10 @@ import tempfile
 import time
 import traceback
 
-from web_classroom_test import open_at_menu, sign_in as post_token, teacher_request
+from web_classroom_test import NO_COOKIE, open_at_menu, sign_in as post_token, teacher_request
 from web_harness import CELLS, COLUMNS, MENU_TITLE, ROWS, Closed, Server, Tab
 
 LIVE = "/teacher/live"
-NO_COOKIE = "Forbidden: sign in at /teacher/signin first.\n"
 BAD_ORIGIN = "Refused: the page's origin does not match this server.\n"
 
 
