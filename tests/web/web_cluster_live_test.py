@@ -8,7 +8,8 @@ of the students on server B, each labelled with B's name, and sees them
 change as they type; a session that ends on B leaves A's view. A teacher
 through nginx sees the students of both servers, each with its own
 server's name. A notice that is not one of ours, sent on the channel by
-anyone who can reach the database, changes nothing and stops nothing.
+anyone who can reach the database, changes nothing and stops nothing. The
+database is stopped and started again: the view follows B's students again.
 
 Usage: web_cluster_live_test.py --server PATH --run-dir DIR
 Exit 0 when every check passes, 77 (skipped) where PostgreSQL or nginx is
@@ -107,6 +108,25 @@ def foreign_notices_change_nothing(cluster, live):
     print("ok: notices on the channel that are not ours changed nothing on A's view")
 
 
+def the_view_mends_once_the_database_is_back(pair, cluster, live, tabs):
+    """While the database is away A's view keeps its own sessions; once it is back, the channel
+    listens again and B's screens come whole, then change as Ben types."""
+    cluster.stop("fast")
+    time.sleep(2)
+    cluster.start()
+    for server in pair.servers.values():
+        server.wait_for_log("the live view hears the other servers again", timeout=30)
+    ben = tabs["Ben"][1]
+    typed = "wv"
+    for key in typed:
+        ben.send_text("t" + key)
+    ben.wait_for(lambda t: any(typed in row for row in t.rows()), "Ben's typing echoed")
+    live.wait_for_student("Ben", lambda e: live.screen_text("Ben") == ben.rows(), "Ben's screen on A after the "
+                          "database came back")
+    check(live.by_name("Ana") is not None, "Ana, on A itself, left A's view while the database was away")
+    print("ok: once the database was back, both servers listened again and A's view followed Ben's typing on B")
+
+
 def through_nginx(proxy, token, tabs):
     through = type("Through", (), {"port": proxy.port})
     cookie = sign_in(through, token)
@@ -147,6 +167,7 @@ def main():
             tabs[name] = ("B", open_at_menu(pair.servers["B"].port, name))
         live = a_teacher_on_a_sees_b(pair, token, tabs)
         foreign_notices_change_nothing(cluster, live)
+        the_view_mends_once_the_database_is_back(pair, cluster, live, tabs)
         through_nginx(proxy, token, tabs)
         live.close()
         for name, (_, tab) in tabs.items():
