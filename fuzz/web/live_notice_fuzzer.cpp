@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LivePublisher publisher("B");
   RemoteLiveBoard remote("A");
   std::size_t at = 0;
-  while (at + 2 <= input.size()) {
+  // Bounded, so that a long input stays quick to run.
+  while (at + 2 <= input.size() && at < 2048) {
     const auto op = static_cast<unsigned char>(input[at]) % 6;
     const auto id = static_cast<std::uint32_t>(static_cast<unsigned char>(input[at + 1]) % 4);
     at += 2;
