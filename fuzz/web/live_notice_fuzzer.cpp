@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "../fuzz_check.h"
+#include "live_board_driver.h"
 #include "web/live_notice.h"
-#include "web/session_wire.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(batch.empty() || ApplyLiveBatch(batch, copy));
     FUZZ_CHECK(copy.sessions.size() == remote.size());
   }
-  LiveBoard board;
-  board.NameServer("B");
-  std::map<std::uint32_t, ScreenSnapshot> shown;
+  LiveBoardDriver driver;
+  driver.board.NameServer("B");
+  driver.now = now;
   LivePublisher publisher("B");
   RemoteLiveBoard remote("A");
   std::size_t at = 0;
@@ -68,40 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto op = static_cast<unsigned char>(input[at]) % 6;
     const auto id = static_cast<std::uint32_t>(static_cast<unsigned char>(input[at + 1]) % 4);
     at += 2;
-    switch (op) {
-      case 0:
-        board.Open(id, id % 2 == 0 ? "Ana" : "", now);
-        shown[id] = ScreenSnapshot{};
-        break;
-      case 1:
-        board.Key(id, now);
-        now += std::chrono::milliseconds(300);
-        break;
-      case 2: {
-        ScreenSnapshot next = shown[id];
-        for (int i = 0; i < 3 && at + 3 <= input.size(); ++i, at += 3) {
-          const auto cell = (static_cast<unsigned char>(input[at]) * 8u) % ScreenCells;
-          next.bytes[2 * cell] = static_cast<std::uint8_t>(input[at + 1]);
-          next.bytes[2 * cell + 1] = static_cast<std::uint8_t>(input[at + 2]);
-        }
-        board.Screen(id, EncodeScreenMessage(shown[id], next, 1 + id, 1 + id));
-        shown[id] = next;
-        break;
-      }
-      case 3:
-        board.Close(id);
-        shown.erase(id);
-        break;
-      case 4:
-        publisher.SendWholeNext();
-        break;
-      default:
-        for (const std::string& notice : publisher.Notices(board, now)) {
-          FUZZ_CHECK(notice.size() <= MaxLiveNoticeBytes);
-          FUZZ_CHECK(remote.Take(notice, now) == LiveNoticeTaken::Applied);
-        }
-        FUZZ_CHECK(Sessions(board) == Sessions(remote));
+    if (driver.Step(op, id, input, at, id % 2 == 0 ? "Ana" : "")) continue;
+    if (op == 4) {
+      publisher.SendWholeNext();
+      continue;
     }
+    for (const std::string& notice : publisher.Notices(driver.board, driver.now)) {
+      FUZZ_CHECK(notice.size() <= MaxLiveNoticeBytes);
+      FUZZ_CHECK(remote.Take(notice, driver.now) == LiveNoticeTaken::Applied);
+    }
+    FUZZ_CHECK(Sessions(driver.board) == Sessions(remote));
   }
   return 0;
 }
