@@ -188,13 +188,23 @@ LiveNoticeTaken RemoteLiveBoard::Take(std::string_view notice, LiveClock::time_p
   const char kind = fields[0][0];
   const std::size_t expected = kind == 'R' ? 2 : kind == 'E' ? 4 : (kind == 'W' || kind == 'D') ? 5 : 0;
   if (fields.size() != expected) return LiveNoticeTaken::Refused;
+  // Heard back from the database: not worth decoding.
+  if (fields[1] == ownName_) return LiveNoticeTaken::Own;
   std::uint32_t remoteId = 0;
   std::uint32_t seq = 0;
   if (kind != 'R' && (!ParseU32(fields[2], remoteId) || !ParseU32(fields[3], seq))) return LiveNoticeTaken::Refused;
   Decoded decoded;
   if ((kind == 'W' || kind == 'D') && !DecodeBody(fields[4], kind == 'W', decoded)) return LiveNoticeTaken::Refused;
-  if (fields[1] == ownName_) return LiveNoticeTaken::Own;
-  if (kind == 'R') return LiveNoticeTaken::WholeAsked;
+  if (kind == 'R') {
+    // A server that asks has just begun to listen, perhaps as a new process
+    // under the old name: what it does not send again soon has ended.
+    const std::string server(fields[1]);
+    for (auto it = ids_.lower_bound({server, 0}); it != ids_.end() && it->first.first == server; ++it) {
+      LiveClock::time_point& heard = sessions_.at(it->second).heard;
+      heard = std::min(heard, now - LiveRemoteSilence + LiveResendGrace);
+    }
+    return LiveNoticeTaken::WholeAsked;
+  }
 
   const std::pair<std::string, std::uint32_t> key(fields[1], remoteId);
   const auto known = ids_.find(key);

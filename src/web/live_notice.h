@@ -38,6 +38,9 @@ constexpr std::size_t MaxServerNameBytes = 64;
 constexpr auto LiveWholeEvery = std::chrono::seconds(5);
 // A session unheard of for this long was on a server that has gone.
 constexpr auto LiveRemoteSilence = std::chrono::seconds(15);
+// After a server asks for every session whole, its own sessions that it
+// does not send again within this long are taken to have ended.
+constexpr auto LiveResendGrace = std::chrono::seconds(2);
 // At most this many sessions of other servers are kept.
 constexpr std::size_t MaxRemoteLiveSessions = 20000;
 

@@ -1165,6 +1165,10 @@ bool Server::StartLiveChannel() {
   };
   hooks.log = [](const std::string& line) { Log(line); };
   liveChannel_ = LiveChannel::Open(settings_.storePath, std::move(hooks));
+  if (!liveChannel_) {
+    Log("this build has no PostgreSQL for the live view's channel");
+    return false;
+  }
   Log("the live view: this server is \"" + name + "\" on the class's database's channel");
   PublishLive();
   return true;

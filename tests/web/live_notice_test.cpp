@@ -167,6 +167,22 @@ TEST_F(LiveNoticeTest, OwnNoticesRequestsAndSilence) {
   EXPECT_EQ(remote.size(), 1u);
   remote.Expire(now + LiveRemoteSilence);
   EXPECT_EQ(remote.size(), 0u);
+
+  // B starts again under its name and asks for every session whole: the
+  // sessions it sends again stay, the others soon leave.
+  board.Open(2, "Ben", now);
+  publisher = LivePublisher("B");
+  for (const std::string& notice : publisher.Notices(board, now)) remote.Take(notice, now);
+  ASSERT_EQ(remote.size(), 2u);
+  LiveBoard restarted;
+  restarted.NameServer("B");
+  restarted.Open(2, "Ben", now);
+  LivePublisher afresh("B");
+  EXPECT_EQ(remote.Take(afresh.WholeRequest(), now), LiveNoticeTaken::WholeAsked);
+  for (const std::string& notice : afresh.Notices(restarted, now)) remote.Take(notice, now);
+  remote.Expire(now + LiveResendGrace);
+  ASSERT_EQ(remote.size(), 1u);
+  remote.ForEachSession([](std::uint32_t, const LiveSession& session) { EXPECT_EQ(session.student, "Ben"); });
 }
 
 TEST(RemoteLiveBoardTest, RefusesMalformedNotices) {
