@@ -145,19 +145,27 @@ void LiveChannel::Run() {
       const std::lock_guard lock(mutex_);
       sending.swap(pending_);
     }
-    if (!lost && !sending.empty()) {
-      const std::string array = TextArrayLiteral(sending);
-      const char* parameters[] = {array.c_str()};
-      if (!Succeeded(PQexecParams(raw, notify.c_str(), 1, nullptr, parameters, nullptr, nullptr, 0)) &&
-          PQstatus(raw) == CONNECTION_OK) {
-        hooks_.log("the class's database refused the live view's notices (" + Reason(raw) + ")");
-      }
-    }
+    if (!lost) Send(raw, notify, sending);
     if (lost || PQstatus(raw) != CONNECTION_OK) {
       hooks_.log("the live view lost the class's database (" + Reason(raw) + "); connecting again");
       failing = true;
       connection.reset();
     }
+  }
+  // The last word of a server that stops: its sessions' ends.
+  if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
+    const std::lock_guard lock(mutex_);
+    Send(connection.get(), notify, pending_);
+  }
+}
+
+void LiveChannel::Send(PGconn* connection, const std::string& notify, const std::vector<std::string>& notices) {
+  if (notices.empty()) return;
+  const std::string array = TextArrayLiteral(notices);
+  const char* parameters[] = {array.c_str()};
+  if (!Succeeded(PQexecParams(connection, notify.c_str(), 1, nullptr, parameters, nullptr, nullptr, 0)) &&
+      PQstatus(connection) == CONNECTION_OK) {
+    hooks_.log("the class's database refused the live view's notices (" + Reason(connection) + ")");
   }
 }
 

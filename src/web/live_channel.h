@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+struct pg_conn;  // libpq's connection, where the channel has one
+
 namespace zentrivo {
 
 constexpr const char* LiveChannelName = "zentrivo_live";
@@ -48,6 +50,8 @@ class LiveChannel {
   LiveChannel(std::string uri, LiveChannelHooks hooks);
   void Run();
   [[nodiscard]] bool Stopping() const;
+  // With PostgreSQL only: one statement for all of notices.
+  void Send(pg_conn* connection, const std::string& notify, const std::vector<std::string>& notices);
 
   std::string uri_;
   LiveChannelHooks hooks_;

@@ -1130,7 +1130,11 @@ int Server::Run() {
   WaitForSignal();
   Accept();
   io_.run();
-  liveChannel_.reset();
+  if (liveChannel_) {
+    // Every session has ended: the other servers hear so before this one goes.
+    liveChannel_->Publish(publisher_.Notices(live_, Clock::now()));
+    liveChannel_.reset();
+  }
   queue_.reset();  // writes what waits, for a while
   Log("stopped");
   return 0;

@@ -10,6 +10,7 @@ through nginx sees the students of both servers, each with its own
 server's name. A notice that is not one of ours, sent on the channel by
 anyone who can reach the database, changes nothing and stops nothing. The
 database is stopped and started again: the view follows B's students again.
+When B stops, its sessions leave A's view at once.
 
 Usage: web_cluster_live_test.py --server PATH --run-dir DIR
 Exit 0 when every check passes, 77 (skipped) where PostgreSQL or nginx is
@@ -140,6 +141,15 @@ def through_nginx(proxy, token, tabs):
     live.close()
 
 
+def a_server_that_stops_leaves_the_view(pair, live, tabs):
+    """B says its sessions have ended as it stops, well before the other servers would give up
+    on its silence."""
+    check(pair.stop("B") == 0, "server B did not stop cleanly")
+    live.wait_for(lambda t: t.by_name("Ben") is None, "Ben leaving A's view as B stops", timeout=8)
+    check(live.by_name("Ana") is not None, "Ana, on A, left A's view as B stopped")
+    print("ok: as B stopped, its sessions left A's view; A's own stayed")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -169,6 +179,7 @@ def main():
         foreign_notices_change_nothing(cluster, live)
         the_view_mends_once_the_database_is_back(pair, cluster, live, tabs)
         through_nginx(proxy, token, tabs)
+        a_server_that_stops_leaves_the_view(pair, live, tabs)
         live.close()
         for name, (_, tab) in tabs.items():
             if name != "Cy":
