@@ -13,8 +13,8 @@
 #include <chrono>
 
 #include "../fuzz_check.h"
+#include "live_board_driver.h"
 #include "web/live_view.h"
-#include "web/session_wire.h"
 
 namespace {
 
@@ -41,50 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LiveCopy copy;
     (void)ApplyLiveBatch(input, copy);
   }
-  LiveBoard board;
-  std::map<std::uint32_t, ScreenSnapshot> shown;
+  LiveBoardDriver driver;
   LiveBatcher teachers[2];
   LiveCopy copies[2];
-  auto now = LiveClock::time_point() + std::chrono::hours(1);
   std::size_t at = 0;
   while (at + 2 <= input.size()) {
     const auto op = static_cast<unsigned char>(input[at]) % 6;
     const auto id = static_cast<std::uint32_t>(static_cast<unsigned char>(input[at + 1]) % 4);
     at += 2;
-    switch (op) {
-      case 0:
-        board.Open(id, std::string(input.substr(at, std::min<std::size_t>(input.size() - at, 3))), now);
-        shown[id] = ScreenSnapshot{};
-        break;
-      case 1:
-        board.Key(id, now);
-        now += std::chrono::milliseconds(300);
-        break;
-      case 2: {
-        // A few cells the next bytes name, typed onto the session's screen.
-        ScreenSnapshot next = shown[id];
-        for (int i = 0; i < 3 && at + 3 <= input.size(); ++i, at += 3) {
-          const auto cell = (static_cast<unsigned char>(input[at]) * 8u) % ScreenCells;
-          next.bytes[2 * cell] = static_cast<std::uint8_t>(input[at + 1]);
-          next.bytes[2 * cell + 1] = static_cast<std::uint8_t>(input[at + 2]);
-        }
-        const std::string message = EncodeScreenMessage(shown[id], next, 1 + id, 1 + id);
-        FUZZ_CHECK(IsValidSessionMessage(message));
-        board.Screen(id, message);
-        shown[id] = next;
-        break;
-      }
-      case 3:
-        board.Close(id);
-        shown.erase(id);
-        break;
-      default: {
-        const int page = op - 4;
-        const std::string batch = teachers[page].NextBatch(board, now);
-        if (!batch.empty()) FUZZ_CHECK(ApplyLiveBatch(batch, copies[page]));
-        CheckCopy(board, copies[page]);
-      }
-    }
+    const std::string student(input.substr(at, std::min<std::size_t>(input.size() - at, 3)));
+    if (driver.Step(op, id, input, at, student)) continue;
+    const int page = op - 4;
+    const std::string batch = teachers[page].NextBatch(driver.board, driver.now);
+    if (!batch.empty()) FUZZ_CHECK(ApplyLiveBatch(batch, copies[page]));
+    CheckCopy(driver.board, copies[page]);
   }
   return 0;
 }

@@ -120,6 +120,7 @@ void LiveBoard::Open(std::uint32_t id, std::string student, LiveClock::time_poin
   // A session opened again under its id starts afresh, with versions no page has seen.
   LiveSession& session = sessions_[id] = LiveSession{};
   session.student = std::move(student);
+  session.server = serverName_;
   session.lastKey = now;
   session.headerVersion = ++lastVersion_;
   session.screenVersion = ++lastVersion_;
@@ -164,6 +165,7 @@ std::string LiveBatcher::NextBatch(const LiveSource& source, LiveClock::time_poi
                         std::clamp<long long>(idle, 0, std::numeric_limits<std::uint32_t>::max())));
       PutShortText(batch, session.student);
       PutShortText(batch, session.item.Item());
+      PutShortText(batch, session.server);
       seen.headerVersion = session.headerVersion;
     }
     if (isNew || seen.screenVersion != session.screenVersion) {
@@ -201,7 +203,8 @@ bool ApplyLiveBatch(std::string_view batch, LiveCopy& copy) {
     switch (kind[0]) {
       case LiveHeaderRecord: {
         LiveCopy::Entry& entry = copy.sessions[id];
-        if (!reader.U32(entry.idleMs) || !reader.ShortText(entry.student) || !reader.ShortText(entry.item)) {
+        if (!reader.U32(entry.idleMs) || !reader.ShortText(entry.student) || !reader.ShortText(entry.item) ||
+            !reader.ShortText(entry.server)) {
           return false;
         }
         break;

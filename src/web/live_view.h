@@ -8,7 +8,9 @@
 //   'L' { record }*
 //   record:
 //     'H' id:u32le idle-ms:u32le name-length:u8 name item-length:u8 item
-//         a session the page has not seen, or whose item or last key changed
+//         server-length:u8 server
+//         a session the page has not seen, or whose item or last key changed;
+//         server is empty on a server that is the class's only one
 //     'S' id:u32le length:u16le screen-message
 //         the cells changed since the page's last batch, as a student's page
 //         gets them ('S' column row runs...; a new session's are all there)
@@ -24,6 +26,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 
@@ -45,6 +48,8 @@ class MenuItemTracker {
   // Called with each screen as it changes.
   void Look(const ScreenSnapshot& screen);
   [[nodiscard]] const std::string& Item() const { return item_; }
+  // The item as another server's tracker saw it.
+  void Know(std::string item) { item_ = std::move(item); }
 
  private:
   std::string item_ = "starting";
@@ -54,6 +59,7 @@ class MenuItemTracker {
 // One session as the live view shows it.
 struct LiveSession {
   std::string student;  // empty for a tab without a name
+  std::string server;   // the server it runs on; empty when there is one
   ScreenSnapshot screen{};
   int cursorColumn = 1;
   int cursorRow = 1;
@@ -78,6 +84,8 @@ class LiveSource {
 // Each call is a few copies into memory: the student never waits on it.
 class LiveBoard : public LiveSource {
  public:
+  // The name every session opened from now on is labelled with.
+  void NameServer(std::string name) { serverName_ = std::move(name); }
   void Open(std::uint32_t id, std::string student, LiveClock::time_point now);
   // A valid screen message from the session's process.
   void Screen(std::uint32_t id, std::string_view message);
@@ -89,6 +97,7 @@ class LiveBoard : public LiveSource {
  private:
   std::map<std::uint32_t, LiveSession> sessions_;
   std::uint64_t lastVersion_ = 0;
+  std::string serverName_;
 };
 
 // What one teacher page has been sent, and so what its next batch holds.
@@ -113,6 +122,7 @@ struct LiveCopy {
   struct Entry {
     std::string student;
     std::string item;
+    std::string server;
     std::uint32_t idleMs = 0;
     ScreenSnapshot screen{};
     int cursorColumn = 1;

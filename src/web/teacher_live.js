@@ -53,7 +53,8 @@
 
   function Label(session) {
     session.who.textContent = session.student === "" ? "(no name)" : session.student;
-    session.what.textContent = `${session.item}, last key ${Idle(performance.now() - session.lastKey)} ago`;
+    const where = session.server === "" ? "" : ` on ${session.server}`;
+    session.what.textContent = `${session.item}${where}, last key ${Idle(performance.now() - session.lastKey)} ago`;
   }
 
   function Open(id) {
@@ -71,7 +72,7 @@
     const session = {
       id, tile, who, what, canvas, text, context: canvas.getContext("2d", { alpha: false }),
       characters: new Uint8Array(Cells), attributes: new Uint8Array(Cells),
-      cursorColumn: 1, cursorRow: 1, student: "", item: "", lastKey: performance.now(),
+      cursorColumn: 1, cursorRow: 1, student: "", item: "", server: "", lastKey: performance.now(),
     };
     tile.dataset.session = String(id);
     const toggle = () => {
@@ -135,9 +136,13 @@
         const itemLength = bytes[at];
         const item = text.decode(bytes.subarray(at + 1, at + 1 + itemLength));
         at += 1 + itemLength;
+        const serverLength = bytes[at];
+        const server = text.decode(bytes.subarray(at + 1, at + 1 + serverLength));
+        at += 1 + serverLength;
         const session = sessions.get(id) || Open(id);
         session.student = student;
         session.item = item;
+        session.server = server;
         session.lastKey = performance.now() - idle;
         Label(session);
       } else if (kind === 0x53) {  // S

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "web/http_checks.h"
+#include "web/live_notice.h"
 
 namespace zentrivo {
 
@@ -14,6 +15,7 @@ const char* const WebUsage =
     "Usage: zentrivo-web [--listen ADDRESS:PORT] [--allowed-host NAME]... [--lists FOLDER]\n"
     "                    [--max-sessions N] [--idle-minutes N] [--store PATH] [--anonymous]\n"
     "                    [--teacher-token-file FILE] [--max-teachers N]\n"
+    "                    [--server-name NAME]\n"
     "\n"
     "Serves the ZENTRIVO tutor to web browsers: every browser tab that opens\n"
     "http://ADDRESS:PORT/ gets a tutor of its own, in a process of its own.\n"
@@ -35,6 +37,8 @@ const char* const WebUsage =
     "  --teacher-token-file FILE  the teacher's token, one line of 16 characters or more\n"
     "                         (default: a random one, printed once in the sign-in line)\n"
     "  --max-teachers N       teacher pages watching the live view at once (default 4, 1-64)\n"
+    "  --server-name NAME     this server's name on the live view, with a postgresql:// store\n"
+    "                         (default HOSTNAME:PORT; letters, digits, \"-\", \".\", \"_\", \":\")\n"
     "  --help                 this text\n"
     "  --version              the version\n"
     "\n"
@@ -121,7 +125,7 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
     const bool takesValue = argument == "--listen" || argument == "--lists" || argument == "--max-sessions" ||
                             argument == "--idle-minutes" || argument == "--allowed-host" ||
                             argument == "--teacher-token-file" || argument == "--max-teachers" ||
-                            argument == "--store";
+                            argument == "--store" || argument == "--server-name";
     if (!takesValue) {
       error = "unknown argument \"" + argument + "\"";
       return false;
@@ -151,6 +155,9 @@ bool ParseWebOptions(const std::vector<std::string>& arguments, WebOptions& opti
     } else if (argument == "--store") {
       good = !value.empty();
       options.store = value;
+    } else if (argument == "--server-name") {
+      good = IsValidServerName(value);
+      options.serverName = value;
     } else {
       good = ParseMinutes(value, options.idleTime);
     }

@@ -27,6 +27,7 @@ struct WebOptions {
   int maxTeachers = DefaultMaxTeachers;
   bool anonymous = false;
   std::string store;
+  std::string serverName;  // empty: the host name and the port
   bool help = false;
   bool version = false;
 };

@@ -30,6 +30,8 @@
 #include "web/class_page.h"
 #include "web/class_store.h"
 #include "web/http_checks.h"
+#include "web/live_channel.h"
+#include "web/live_notice.h"
 #include "web/live_view.h"
 #include "web/named_close_stream.h"
 #include "web/page_message.h"
@@ -309,7 +311,8 @@ class Server {
         liveScript_(BuildTeacherLiveScript()),
         acceptor_(io_),
         acceptPause_(io_),
-        signals_(io_, SIGINT, SIGTERM, SIGQUIT) {}
+        signals_(io_, SIGINT, SIGTERM, SIGQUIT),
+        liveTicker_(io_) {}
   ~Server() {
     if (spare_ >= 0) close(spare_);
   }
@@ -336,6 +339,8 @@ class Server {
   int SeatsInUse() const { return static_cast<int>(sessions_.size()); }
   TeacherSessions& Teachers() { return teachers_; }
   LiveBoard& Live() { return live_; }
+  // What a teacher page shows: this server's sessions, and the other servers' with a shared store.
+  const LiveSource& LiveFeed() const { return liveFeed_; }
   const std::string& LiveScript() const { return liveScript_; }
   // Teacher pages watching, counted from their upgrade to their end.
   int& TeachersWatching() { return teachersWatching_; }
@@ -381,6 +386,9 @@ class Server {
   void WaitForSignal();
   // SIGQUIT: stop accepting and leave once the sessions have ended; the others end them now.
   void Stop(int signal);
+  // With a database store: publish this server's screens on its channel and hear the others'.
+  bool StartLiveChannel();
+  void PublishLive();
 
   WebServerSettings settings_;
   AllowedHosts allowed_;
@@ -400,6 +408,12 @@ class Server {
   TeacherSessions teachers_;
   SignInThrottle throttle_;
   LiveBoard live_;
+  // Empty, and never fed, without a database store.
+  RemoteLiveBoard remoteLive_{""};
+  LivePublisher publisher_{""};
+  JoinedLiveSource liveFeed_{live_, remoteLive_};
+  net::steady_timer liveTicker_;
+  std::unique_ptr<LiveChannel> liveChannel_;
   int teachersWatching_ = 0;
   std::unique_ptr<StoreQueue> queue_;
   std::unique_ptr<ClassReader> reader_;  // the readers' thread's only
@@ -706,7 +720,7 @@ void TeacherLive::Tick() {
   }
   // A page still taking the last batch gets the next one's changes later, together.
   if (batch_.empty()) {
-    batch_ = batcher_.NextBatch(server_.Live(), Clock::now());
+    batch_ = batcher_.NextBatch(server_.LiveFeed(), Clock::now());
     if (!batch_.empty()) {
       page_.async_write(net::buffer(batch_), [self = shared_from_this()](beast::error_code error, std::size_t) {
         self->batch_.clear();
@@ -1117,12 +1131,67 @@ int Server::Run() {
     reader_ = std::make_unique<ClassReader>(settings_.storePath);
   }
   Log("the class's store: " + MaskAddressPassword(settings_.storePath));
+  if (IsPostgresAddress(settings_.storePath) && !StartLiveChannel()) return 1;
   WaitForSignal();
   Accept();
   io_.run();
+  if (liveChannel_) {
+    // Every session has ended: the other servers hear so before this one goes.
+    liveChannel_->Publish(publisher_.Notices(live_, Clock::now()));
+    liveChannel_.reset();
+  }
   queue_.reset();  // writes what waits, for a while
   Log("stopped");
   return 0;
+}
+
+bool Server::StartLiveChannel() {
+  std::string name = settings_.serverName;
+  if (name.empty()) {
+    std::array<char, 256> host{};
+    if (gethostname(host.data(), host.size() - 1) != 0) host[0] = 0;
+    name = std::string(host.data()) + ":" + std::to_string(acceptor_.local_endpoint().port());
+  }
+  if (!IsValidServerName(name)) {
+    Log("this machine's name does not make a server name for the live view; give one with --server-name NAME");
+    return false;
+  }
+  live_.NameServer(name);
+  remoteLive_ = RemoteLiveBoard(name);
+  publisher_ = LivePublisher(name);
+  LiveChannelHooks hooks;
+  hooks.heard = [this](std::string notice) {
+    net::post(io_, [this, notice = std::move(notice)] {
+      if (remoteLive_.Take(notice, Clock::now()) == LiveNoticeTaken::WholeAsked) publisher_.SendWholeNext();
+    });
+  };
+  hooks.listening = [this] {
+    net::post(io_, [this] {
+      // What was sent while away is lost both ways: everyone sends whole.
+      publisher_.SendWholeNext();
+      liveChannel_->Publish({publisher_.WholeRequest()});
+    });
+  };
+  hooks.log = [](const std::string& line) { Log(line); };
+  liveChannel_ = LiveChannel::Open(settings_.storePath, std::move(hooks));
+  if (!liveChannel_) {
+    Log("this build has no PostgreSQL for the live view's channel");
+    return false;
+  }
+  Log("the live view: this server is \"" + name + "\" on the class's database's channel");
+  PublishLive();
+  return true;
+}
+
+void Server::PublishLive() {
+  const auto now = Clock::now();
+  std::vector<std::string> notices = publisher_.Notices(live_, now);
+  if (!notices.empty()) liveChannel_->Publish(std::move(notices));
+  remoteLive_.Expire(now);
+  liveTicker_.expires_after(LiveBatchInterval);
+  liveTicker_.async_wait([this](beast::error_code error) {
+    if (!error) PublishLive();
+  });
 }
 
 void Server::Accept() {

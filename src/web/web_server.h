@@ -25,6 +25,9 @@ struct WebServerSettings {
   std::string teacherToken;
   std::string teacherTokenFile;
   int maxTeachers = 4;  // teacher pages watching the live view at once
+  // With a postgresql:// store, this server's label on every server's live
+  // view (empty: the host name and the port).
+  std::string serverName;
 };
 
 // The argument that starts this program as a session process; the server's

@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
   settings.allowedHosts = options.allowedHosts;
   settings.anonymous = options.anonymous;
   settings.maxTeachers = options.maxTeachers;
+  settings.serverName = options.serverName;
   // Absolute, since each session works in the lists folder.
   settings.storePath = options.store.empty()
                            ? zentrivo::DataHomeFile(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), "classroom.sqlite")

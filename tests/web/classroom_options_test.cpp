@@ -18,13 +18,14 @@ TEST(ClassroomOptionsTest, DefaultsToARandomTokenFourTeachersAndNamedTabs) {
   EXPECT_EQ(options.maxTeachers, 4);
   EXPECT_FALSE(options.anonymous);
   EXPECT_EQ(options.store, "");
+  EXPECT_EQ(options.serverName, "");
 }
 
 TEST(ClassroomOptionsTest, ReadsEachOption) {
   WebOptions options;
   std::string error;
   ASSERT_TRUE(ParseWebOptions({"--teacher-token-file", "/etc/zentrivo/token", "--max-teachers", "2", "--anonymous",
-                               "--store", "/srv/class.sqlite", "--max-sessions", "30"},
+                               "--store", "/srv/class.sqlite", "--max-sessions", "30", "--server-name", "lab-pc:8025"},
                               options, error))
       << error;
   EXPECT_EQ(options.teacherTokenFile, "/etc/zentrivo/token");
@@ -32,6 +33,7 @@ TEST(ClassroomOptionsTest, ReadsEachOption) {
   EXPECT_TRUE(options.anonymous);
   EXPECT_EQ(options.store, "/srv/class.sqlite");
   EXPECT_EQ(options.maxSessions, 30);
+  EXPECT_EQ(options.serverName, "lab-pc:8025");
 }
 
 TEST(ClassroomOptionsTest, RefusesWhatItCannotUseNamingTheArgument) {
@@ -48,6 +50,9 @@ TEST(ClassroomOptionsTest, RefusesWhatItCannotUseNamingTheArgument) {
       {{"--max-teachers"}, "--max-teachers needs a value"},
       {{"--store", ""}, "bad value \"\" for --store"},
       {{"--store"}, "--store needs a value"},
+      {{"--server-name", ""}, "bad value \"\" for --server-name"},
+      {{"--server-name", "lab pc"}, "bad value \"lab pc\" for --server-name"},
+      {{"--server-name", "<b>lab</b>"}, "bad value \"<b>lab</b>\" for --server-name"},
       {{"--anonymous=yes"}, "unknown argument \"--anonymous=yes\""},
       {{"--teacher-token", "secret"}, "unknown argument \"--teacher-token\""},
   };

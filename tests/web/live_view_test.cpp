@@ -88,6 +88,7 @@ class LiveBatchTest : public ::testing::Test {
       EXPECT_EQ(entry->second.cursorRow, session.cursorRow);
       EXPECT_EQ(entry->second.student, session.student);
       EXPECT_EQ(entry->second.item, session.item.Item());
+      EXPECT_EQ(entry->second.server, session.server);
     });
     EXPECT_EQ(copy.sessions.size(), sessions);
     return batch;
@@ -136,7 +137,7 @@ TEST_F(LiveBatchTest, KeepsEachPageUpWithOnlyWhatChanged) {
 }
 
 TEST(ApplyLiveBatchTest, RefusesWhatTheServerNeverSends) {
-  const std::string header("H\x01\x00\x00\x00\x00\x00\x00\x00\x03" "Ana\x09main menu", 23);
+  const std::string header("H\x01\x00\x00\x00\x00\x00\x00\x00\x03" "Ana\x09main menu\x01" "B", 25);
   struct Case {
     const char* what;
     std::string batch;
@@ -148,6 +149,7 @@ TEST(ApplyLiveBatchTest, RefusesWhatTheServerNeverSends) {
       {"nothing", "", false},
       {"another type", "S" + header, false},
       {"a header cut short", "L" + header.substr(0, 20), false},
+      {"a header without its server", "L" + header.substr(0, 23), false},
       {"an id cut short", std::string("LE\x01\x00", 4), false},
       {"an unknown record", "L" + header + std::string("X\x01\x00\x00\x00", 5), false},
       {"a screen without a header", "L" + std::string("S\x01\x00\x00\x00\x03\x00S\x01\x01", 10), false},

@@ -71,8 +71,10 @@ class LiveTab(Tab):
                 at += 5 + name_length
                 item = payload[at + 1 : at + 1 + payload[at]].decode()
                 at += 1 + payload[at]
+                server = payload[at + 1 : at + 1 + payload[at]].decode()
+                at += 1 + payload[at]
                 entry = self.sessions.setdefault(session, {"characters": bytearray(CELLS), "screens": 0})
-                entry.update(student=student, item=item, idle=idle)
+                entry.update(student=student, item=item, idle=idle, server=server)
             elif kind == b"S":
                 (length,) = struct.unpack_from("<H", payload, at)
                 screen = payload[at + 2 : at + 2 + length]
