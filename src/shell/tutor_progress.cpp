@@ -16,7 +16,8 @@ namespace {
 class StoredProgress final : public TutorProgress, ProgressRecorder, ReviewSource {
  public:
   explicit StoredProgress(std::string line) : line_(std::move(line)), opened_(true) {}
-  StoredProgress(std::string path, ProgressClock clock) : path_(std::move(path)), clock_(std::move(clock)) {}
+  StoredProgress(std::string path, ProgressClock clock, std::string student)
+      : path_(std::move(path)), clock_(std::move(clock)), student_(std::move(student)) {}
 
   ProgressRecorder& Recorder() override { return opened_ && !recorder_ ? NoRecording() : *this; }
   ReviewSource* Review() override { return opened_ && !recorder_ ? nullptr : this; }
@@ -51,7 +52,7 @@ class StoredProgress final : public TutorProgress, ProgressRecorder, ReviewSourc
       auto store = SqliteProgressStore::OpenForRecording(path_, clock_);
       if (store->CanRecord()) {
         store_ = std::move(store);
-        recorder_ = std::make_unique<StoreRecorder>(*store_, clock_);
+        recorder_ = std::make_unique<StoreRecorder>(*store_, clock_, student_);
       } else {
         line_ = store->Notice();
       }
@@ -61,6 +62,7 @@ class StoredProgress final : public TutorProgress, ProgressRecorder, ReviewSourc
 
   std::string path_;
   ProgressClock clock_;
+  std::string student_;
   std::unique_ptr<SqliteProgressStore> store_;
   std::unique_ptr<StoreRecorder> recorder_;
   std::string line_;
@@ -82,7 +84,11 @@ std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock clock) {
     case ProgressLocation::Kind::File:
       break;
   }
-  return std::make_unique<StoredProgress>(location.path, std::move(clock));
+  return OpenStoredProgress(location.path, std::move(clock), std::string());
+}
+
+std::unique_ptr<TutorProgress> OpenStoredProgress(std::string path, ProgressClock clock, std::string student) {
+  return std::make_unique<StoredProgress>(std::move(path), std::move(clock), std::move(student));
 }
 
 }  // namespace zentrivo

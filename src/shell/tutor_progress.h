@@ -30,4 +30,8 @@ bool ProgressStoreBuilt();
 // recording at the first record or review; never fails.
 std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock clock);
 
+// The SQLite file at path, recording under student's name (none when empty),
+// opened as lazily as the tutor's own; never fails.
+std::unique_ptr<TutorProgress> OpenStoredProgress(std::string path, ProgressClock clock, std::string student);
+
 }  // namespace zentrivo

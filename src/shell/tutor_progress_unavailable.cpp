@@ -19,4 +19,8 @@ bool ProgressStoreBuilt() { return false; }
 
 std::unique_ptr<TutorProgress> OpenTutorProgress(ProgressClock) { return std::make_unique<NoProgress>(); }
 
+std::unique_ptr<TutorProgress> OpenStoredProgress(std::string, ProgressClock, std::string) {
+  return std::make_unique<NoProgress>();
+}
+
 }  // namespace zentrivo

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "progress/sqlite/sqlite_progress_store.h"
 #include "progress/store_recorder.h"
 #include "shell/tutor.h"
+#include "shell/tutor_progress.h"
 #include "web/record_wire.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
@@ -97,8 +97,10 @@ int RunSessionProcess(int socket, const char* listsFolder) {
   std::string student;
   if (!start.student.empty() && !CheckStudentName(start.student, student).empty()) student.clear();
   // Each session opens the class's store itself, as the tutor opens a
-  // student's file, so that a session that crashes loses only its own writes.
-  std::unique_ptr<SqliteProgressStore> store;
+  // student's file, so that a session that crashes loses only its own writes;
+  // and, as the tutor, at its first record, so that a tab that records nothing
+  // neither reads the class's file nor waits for its lock.
+  std::unique_ptr<TutorProgress> stored;
   std::unique_ptr<ServerBoundStore> serverBound;
   std::unique_ptr<StoreRecorder> recorder;
   if (!student.empty() && start.storePath.empty()) {
@@ -106,19 +108,15 @@ int RunSessionProcess(int socket, const char* listsFolder) {
     serverBound = std::make_unique<ServerBoundStore>(socket, MaxScreenMessageBytes);
     recorder = std::make_unique<StoreRecorder>(*serverBound, SystemProgressTime, student);
   } else if (!student.empty()) {
-    store = SqliteProgressStore::OpenForRecording(start.storePath, SystemProgressTime);
-    if (store->CanRecord()) {
-      recorder = std::make_unique<StoreRecorder>(*store, SystemProgressTime, student);
-    } else {
-      Say(store->Notice());
-    }
+    stored = OpenStoredProgress(start.storePath, SystemProgressTime, student);
   }
+  ProgressRecorder* recording = recorder ? recorder.get() : stored ? &stored->Recorder() : nullptr;
   int status = 0;
   try {
     SessionBackend backend(socket);
     SetTerminalBackend(&backend);
     try {
-      RunTutor(recorder ? TutorMenuEntries(*recorder) : TutorMenuEntries());
+      RunTutor(recording ? TutorMenuEntries(*recording) : TutorMenuEntries());
       // The exit sequence's cleared screen, as the terminal shows it.
       backend.Present(ScreenMemory(), CursorColumn(), CursorRow());
     } catch (const EndOfInput&) {
@@ -130,12 +128,8 @@ int RunSessionProcess(int socket, const char* listsFolder) {
     Say(error.what());
     status = 1;
   }
-  if (recorder) {
-    const std::string lost = recorder->LostRecords();
-    recorder.reset();
-    if (store) Say(store->Notice());
-    if (!lost.empty()) Say(lost + (store ? " (" + store->Path() + ")" : std::string()));
-  }
+  if (recorder) Say(recorder->LostRecords());
+  if (stored) Say(stored->Finish());
   return status;
 }
 

@@ -96,6 +96,50 @@ def named_tabs_record_under_their_names(server, store):
           "a tab that answered nothing recorded nothing")
 
 
+def store_files(store):
+    """Each of the store's files there is, with its bytes and its time of change."""
+    found = {}
+    for path in (store, store + "-wal", store + "-shm", store + "-journal"):
+        if os.path.exists(path):
+            with open(path, "rb") as data:
+                found[path] = (data.read(), os.stat(path).st_mtime_ns)
+    return found
+
+
+def tabs_that_record_nothing_leave_the_store_alone(binary, lists, store):
+    """A named tab that only looks at the menu neither makes the class's store
+    nor touches it; the first asking of another still lands under its name."""
+    server = Server(binary, lists, "--store", store, anonymous=False)
+    sessions = 0
+
+    def look_and_leave(name):
+        nonlocal sessions
+        sessions += 1
+        tab = open_at_menu(server.port, name)
+        tab.type_line("x")
+        tab.wait_for_close()
+        server.wait_for_log(rf"session {sessions} ended")
+
+    try:
+        look_and_leave("Cy")
+        check(store_files(store) == {}, f"a tab that recorded nothing made {sorted(store_files(store))}")
+        dee = open_at_menu(server.port, "Dee")
+        sessions += 1
+        answer_a_pform_batch_with_one_miss(dee)
+        dee.type_line("x")
+        dee.wait_for_close()
+        server.wait_for_log(rf"session {sessions} ended")
+        rows = rows_in(store)
+        check(len(rows) == 24 and {row[0] for row in rows} == {"Dee"}, f"the askings recorded are {rows}")
+        before = store_files(store)
+        time.sleep(0.05)  # so that a write would show in the time of change
+        look_and_leave("Cy")
+        check(store_files(store) == before, "a tab that recorded nothing changed the store's files")
+    finally:
+        server.stop()
+    print("ok: a named tab that records nothing neither makes nor touches the store; the next one's askings land")
+
+
 def refused_names_get_their_reason(server):
     cases = [
         ("A" * 41, "A name is at most 40 characters long."),
@@ -279,6 +323,7 @@ def main():
         finally:
             server.stop()
         anonymous_tabs_record_nothing(arguments.server, scratch, os.path.join(scratch, "anonymous.sqlite"))
+        tabs_that_record_nothing_leave_the_store_alone(arguments.server, scratch, os.path.join(scratch, "lazy.sqlite"))
         the_teacher_signs_in(arguments.server, scratch, store, scratch)
         a_random_token_is_shown_once(arguments.server, scratch, store)
     except (AssertionError, TimeoutError, Closed, OSError):
