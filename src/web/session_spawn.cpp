@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -390,7 +391,12 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
   zygoteSocket = pair[0];
   zygotePid = pid;
   // Only pids the zygote will never hand to a tab come this way, so no
-  // session of a tab is waited for twice.
+  // session of a tab is waited for twice. Every signal stays the main
+  // thread's.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   std::thread([reaper = reap[0]] {
     pid_t dead;
     ssize_t got;
@@ -402,6 +408,7 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
     }
     close(reaper);
   }).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return true;
 }
 
