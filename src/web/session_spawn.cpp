@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <thread>
+#include <vector>
 
 #include "web/session_backend.h"
 
@@ -32,6 +35,14 @@ pid_t zygotePid = -1;
 // Sessions the zygote keeps forked ahead: a seat each, so that a class
 // arriving at once finds every one ready.
 constexpr int MaxPooled = 128;
+
+// A tab is handed to at most this many sessions that die as it arrives
+// before its own fails.
+constexpr int MaxHandOvers = 4;
+
+// How long a ready session may take to acknowledge its tab before it is
+// taken for stuck, killed and passed over.
+constexpr int AcknowledgeMilliseconds = 2000;
 
 // The pool is refilled only once no tab has arrived for this long: a fork
 // takes a fifth of a millisecond, and a tab that arrives during one waits
@@ -118,6 +129,10 @@ char sessionName[16] = "zentrivo-web";
   close_range(handoff + 1, ~0U, 0);
   const int socket = ReceiveDescriptor(handoff);
   if (socket < 0) _exit(0);
+  // The zygote waits for this before it answers, and gives the tab to
+  // another session when this one dies first.
+  const char taken = 't';
+  if (send(handoff, &taken, 1, MSG_NOSIGNAL) != 1) _exit(0);
   if ((socket != SessionSocket && dup2(socket, SessionSocket) < 0)) _exit(127);
   close_range(SessionSocket + 1, ~0U, 0);
   std::exit(RunSessionProcess(SessionSocket, listsFolder.c_str()));
@@ -169,10 +184,50 @@ int ForkReadySession(const std::string& listsFolder, ReadySession& ready) {
   return 0;
 }
 
+// Tells the server, the parent of every pooled session, to reap one that
+// died before any tab took it.
+void ReportDead(int reap, pid_t pid) {
+  while (send(reap, &pid, sizeof pid, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  }
+}
+
+// Passes the tab's socket to a ready session and waits until it has taken
+// it; false when it died first or is stuck (it is then killed).
+bool PassAndConfirm(const ReadySession& ready, int socket) {
+  if (!PassDescriptor(ready.handoff, socket)) return false;
+  pollfd answer{ready.handoff, POLLIN, 0};
+  int events;
+  do events = poll(&answer, 1, AcknowledgeMilliseconds);
+  while (events < 0 && errno == EINTR);
+  char taken = 0;
+  if (events == 1 && recv(ready.handoff, &taken, 1, MSG_DONTWAIT) == 1) return true;
+  kill(ready.pid, SIGKILL);
+  return false;
+}
+
+// Drops from the pool the sessions that died as they waited: a waiting
+// session never writes, so any event on its socket is its end.
+void ReapDead(std::deque<ReadySession>& pool, int reap) {
+  std::vector<pollfd> watched;
+  for (const ReadySession& ready : pool) watched.push_back({ready.handoff, POLLIN, 0});
+  if (watched.empty() || poll(watched.data(), watched.size(), 0) <= 0) return;
+  std::deque<ReadySession> alive;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    if (watched[i].revents == 0) {
+      alive.push_back(pool[i]);
+      continue;
+    }
+    close(pool[i].handoff);
+    ReportDead(reap, pool[i].pid);
+  }
+  pool.swap(alive);
+}
+
 // Hands the tab's socket to a pooled session, or to a fresh one when the
-// pool is empty or its sessions have gone.
-ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::string& listsFolder) {
-  for (;;) {
+// pool is empty; one that dies in the handing is replaced by the next.
+ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::string& listsFolder, int reap) {
+  for (int attempt = 0; attempt < MaxHandOvers; ++attempt) {
+    ReapDead(pool, reap);  // only those that die in their handing count
     if (pool.empty()) {
       ReadySession fresh;
       if (const int error = ForkReadySession(listsFolder, fresh); error != 0) return {-1, error};
@@ -180,10 +235,12 @@ ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::stri
     }
     const ReadySession ready = pool.front();
     pool.pop_front();
-    const bool passed = PassDescriptor(ready.handoff, socket);
+    const bool passed = PassAndConfirm(ready, socket);
     close(ready.handoff);
     if (passed) return {ready.pid, 0};
+    ReportDead(reap, ready.pid);
   }
+  return {-1, ECHILD};
 }
 
 int MillisecondsSince(const timespec& then) {
@@ -197,19 +254,27 @@ int MillisecondsSince(const timespec& then) {
 // each answer is a ZygoteReply. While the server is quiet it keeps poolSize
 // sessions forked and waiting, so that a class arriving together waits for
 // no fork. Ends when the server does.
-[[noreturn]] void RunZygote(int control, const std::string& listsFolder, std::size_t poolSize) {
+[[noreturn]] void RunZygote(int control, int reap, const std::string& listsFolder, std::size_t poolSize) {
   std::deque<ReadySession> pool;
   bool failing = false;  // the last fork failed: wait a little before the next
   timespec lastTab{};    // long ago: the pool fills at once
+  std::vector<pollfd> watched;
   for (;;) {
-    pollfd wanted{control, POLLIN, 0};
+    // The control socket, then each waiting session's, to hear of its death.
+    watched.assign(1, {control, POLLIN, 0});
+    for (const ReadySession& ready : pool) watched.push_back({ready.handoff, POLLIN, 0});
     int timeout = -1;
     if (pool.size() < poolSize) {
       timeout = failing ? 100 : std::max(0, RefillQuietMilliseconds - MillisecondsSince(lastTab));
     }
-    const int events = poll(&wanted, 1, timeout);
+    const int events = poll(watched.data(), watched.size(), timeout);
     if (events < 0 && errno == EINTR) continue;
     if (events < 0) _exit(1);
+    const pollfd wanted = watched[0];
+    if (events > 0 && wanted.revents == 0) {
+      ReapDead(pool, reap);
+      continue;
+    }
     if (events == 0) {
       ReadySession fresh;
       failing = ForkReadySession(listsFolder, fresh) != 0;
@@ -219,7 +284,7 @@ int MillisecondsSince(const timespec& then) {
     clock_gettime(CLOCK_MONOTONIC, &lastTab);
     const int socket = ReceiveDescriptor(control);
     if (socket < 0 && (wanted.revents & POLLHUP) != 0) _exit(0);
-    const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : HandOver(pool, socket, listsFolder);
+    const ZygoteReply reply = socket < 0 ? ZygoteReply{-1, EBADMSG} : HandOver(pool, socket, listsFolder, reap);
     if (socket >= 0) close(socket);
     if (send(control, &reply, sizeof reply, MSG_NOSIGNAL) != sizeof reply) _exit(0);
   }
@@ -227,7 +292,7 @@ int MillisecondsSince(const timespec& then) {
 
 void ForgetZygote() {
   close(zygoteSocket);
-  kill(zygotePid, SIGKILL);
+  kill(zygotePid, SIGKILL);  // its reaper thread ends on the hang-up
   waitpid(zygotePid, nullptr, 0);
   zygoteSocket = zygotePid = -1;
 }
@@ -288,16 +353,22 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
     return false;
   }
   int pair[2];
+  int reap[2];  // the pids of pooled sessions that died unused, for the server to reap
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
     error = std::string("socketpair: ") + std::strerror(errno);
+    return false;
+  }
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, reap) != 0) {
+    error = std::string("socketpair: ") + std::strerror(errno);
+    close(pair[0]);
+    close(pair[1]);
     return false;
   }
   const pid_t server = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     error = std::string("cannot start the session zygote: ") + std::strerror(errno);
-    close(pair[0]);
-    close(pair[1]);
+    for (const int fd : {pair[0], pair[1], reap[0], reap[1]}) close(fd);
     return false;
   }
   if (pid == 0) {
@@ -309,13 +380,35 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
     DefaultSignals();
     prctl(PR_GET_NAME, sessionName);
     prctl(PR_SET_NAME, "zentrivo-zygote");
-    if (pair[1] > 3) close_range(3, pair[1] - 1, 0);
-    close_range(pair[1] + 1, ~0U, 0);
-    RunZygote(pair[1], settings.listsFolder, static_cast<std::size_t>(std::clamp(settings.maxSessions, 1, MaxPooled)));
+    const auto [low, high] = std::minmax(pair[1], reap[1]);
+    if (low > 3) close_range(3, low - 1, 0);
+    close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
+    RunZygote(pair[1], reap[1], settings.listsFolder, static_cast<std::size_t>(std::clamp(settings.maxSessions, 1, MaxPooled)));
   }
   close(pair[1]);
+  close(reap[1]);
   zygoteSocket = pair[0];
   zygotePid = pid;
+  // Only pids the zygote will never hand to a tab come this way, so no
+  // session of a tab is waited for twice. Every signal stays the main
+  // thread's.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::thread([reaper = reap[0]] {
+    pid_t dead;
+    ssize_t got;
+    while ((got = recv(reaper, &dead, sizeof dead, 0)) == sizeof dead || (got < 0 && errno == EINTR)) {
+      if (got == sizeof dead) {
+        while (waitpid(dead, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }
+    }
+    close(reaper);
+  }).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return true;
 }
 

@@ -21,7 +21,9 @@ struct SpawnedProcess {
 // keeps a session forked ahead for each seat, each waiting for its tab's
 // socket, and refills them while no tab arrives. Call it once, while this program is one thread and
 // holds nothing of any session: each session is a copy of this moment. The
-// sessions are still this process's children (it becomes their subreaper).
+// sessions are still this process's children (it becomes their subreaper);
+// those that die before any tab takes them are reaped by a thread of this
+// process and replaced.
 // False with the reason when it could not be started; sessions are then
 // started by exec.
 [[nodiscard]] bool StartSessionZygote(const WebServerSettings& settings, std::string& error);

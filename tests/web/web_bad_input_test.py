@@ -17,6 +17,7 @@ import signal
 import socket
 import struct
 import sys
+import threading
 import time
 import traceback
 
@@ -547,6 +548,55 @@ def run_pool_of_a_seat_each(binary, lists):
         server.stop()
 
 
+def wait_until_gone(pid, timeout=10.0):
+    """True once pid is neither running nor a zombie."""
+    deadline = time.monotonic() + timeout
+    while process_state(pid) is not None and time.monotonic() < deadline:
+        time.sleep(0.01)
+    return process_state(pid) is None
+
+
+def run_pool_sessions_dying(binary, lists):
+    """Ready sessions that die as they wait are reaped and replaced, and a tab
+    handed to one in the instant it dies goes on to another."""
+    server = Server(binary, lists, "--max-sessions", "3")
+    try:
+        ready = waiting_sessions(server, 3)
+        for pid in ready:
+            os.kill(pid, signal.SIGKILL)
+        for pid in ready:
+            check(wait_until_gone(pid), f"waiting session {pid}, killed, is left as {process_state(pid)}")
+        refilled = waiting_sessions(server, 3)
+        check(not refilled & ready, f"the pool kept {refilled & ready}")
+        print("ok: waiting sessions that are killed leave no zombie, and the pool is refilled")
+
+        # Stopped, each ready session takes its tab's socket but cannot say
+        # so; killed then, it takes the socket to its end with it.
+        for pid in refilled:
+            os.kill(pid, signal.SIGSTOP)
+        opened = {}
+        opener = threading.Thread(target=lambda: opened.setdefault("tab", Tab(server.port)))
+        opener.start()
+        time.sleep(0.5)
+        for pid in refilled:
+            os.kill(pid, signal.SIGKILL)
+        opener.join(30)
+        check("tab" in opened and opened["tab"].upgraded, f"the tab was not opened: {opened}")
+        tab = opened["tab"]
+        tab.wait_for_text("Press Return")
+        tab.type_line("")
+        tab.wait_for_text(MENU_TITLE)
+        still_serving(tab, "ij")
+        check(server.session_pid(1) not in refilled, "the tab went to a killed session")
+        for pid in refilled:
+            check(wait_until_gone(pid), f"ready session {pid}, killed at its tab's arrival, is left as "
+                                        f"{process_state(pid)}")
+        print("ok: a tab arriving as its ready session is killed gets a working tutor, and no zombie is left")
+        tab.close()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -560,6 +610,7 @@ def main():
         run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
         run_server_started_unclean(arguments.server, arguments.run_dir)
         run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
+        run_pool_sessions_dying(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
