@@ -1,8 +1,8 @@
 #pragma once
 
 // Takes a message of the wire apart from the front: little-endian numbers and
-// length-prefixed bytes. Any read past the end fails and leaves the rest as it
-// was, so a short or forged message is refused, never read beyond.
+// length-prefixed bytes. Any read past the end fails, so that a short or
+// forged message is refused, never read beyond.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,11 +43,8 @@ class ByteReader {
   }
   // Bytes after their length, a number of `lengthBytes` bytes.
   bool Sized(std::size_t lengthBytes, std::string_view& bytes) {
-    const std::string_view before = rest_;
     std::uint64_t size = 0;
-    if (Number(lengthBytes, size) && Take(static_cast<std::size_t>(size), bytes)) return true;
-    rest_ = before;
-    return false;
+    return Number(lengthBytes, size) && Take(static_cast<std::size_t>(size), bytes);
   }
   bool Sized(std::size_t lengthBytes, std::string& text) {
     std::string_view bytes;
