@@ -15,7 +15,6 @@ Usage: web_live_load.py --server PATH --run-dir DIR --verbs data/averbs.txt [--s
 Exit status 0 when every session went through both times, 1 otherwise.
 """
 
-import argparse
 import os
 import re
 import socket
@@ -164,11 +163,7 @@ def milliseconds(values):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--run-dir", required=True)
-    parser.add_argument("--verbs", required=True)
-    parser.add_argument("--sessions", type=int, default=100)
+    parser = web_load.load_arguments()
     parser.add_argument("--teachers", type=int, default=2)
     parser.add_argument("--rounds", type=int, default=5, help="classrooms one after another on each server")
     arguments = parser.parse_args()

@@ -126,13 +126,18 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
-def main():
+def load_arguments():
+    """What a classroom load takes; a load of its own adds to it."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--run-dir", required=True)
     parser.add_argument("--verbs", required=True)
     parser.add_argument("--sessions", type=int, default=100)
-    arguments = parser.parse_args()
+    return parser
+
+
+def main():
+    arguments = load_arguments().parse_args()
     count = max(1, min(arguments.sessions, 200))
     verbs = one_syllable_verbs(arguments.verbs, count)
 

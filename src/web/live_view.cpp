@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "web/byte_reader.h"
 #include "web/session_wire.h"
 
 namespace zentrivo {
@@ -79,30 +80,6 @@ void PutShortText(std::string& out, std::string_view text) {
   out += text;
 }
 
-// Reads from a batch, never past its end.
-struct Reader {
-  std::string_view rest;
-  bool Take(std::size_t count, std::string_view& taken) {
-    if (rest.size() < count) return false;
-    taken = rest.substr(0, count);
-    rest.remove_prefix(count);
-    return true;
-  }
-  bool U32(std::uint32_t& value) {
-    std::string_view bytes;
-    if (!Take(4, bytes)) return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-    return true;
-  }
-  bool ShortText(std::string& text) {
-    std::string_view size;
-    std::string_view bytes;
-    if (!Take(1, size) || !Take(static_cast<unsigned char>(size[0]), bytes)) return false;
-    text = bytes;
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -195,28 +172,24 @@ std::string LiveBatcher::NextBatch(const LiveSource& source, LiveClock::time_poi
 
 bool ApplyLiveBatch(std::string_view batch, LiveCopy& copy) {
   if (batch.empty() || batch[0] != LiveBatchType) return false;
-  Reader reader{batch.substr(1)};
-  while (!reader.rest.empty()) {
+  ByteReader reader(batch.substr(1));
+  while (!reader.AtEnd()) {
     std::string_view kind;
     std::uint32_t id = 0;
     if (!reader.Take(1, kind) || !reader.U32(id)) return false;
     switch (kind[0]) {
       case LiveHeaderRecord: {
         LiveCopy::Entry& entry = copy.sessions[id];
-        if (!reader.U32(entry.idleMs) || !reader.ShortText(entry.student) || !reader.ShortText(entry.item) ||
-            !reader.ShortText(entry.server)) {
+        if (!reader.U32(entry.idleMs) || !reader.Sized(1, entry.student) || !reader.Sized(1, entry.item) ||
+            !reader.Sized(1, entry.server)) {
           return false;
         }
         break;
       }
       case LiveScreenRecord: {
-        std::string_view size;
         std::string_view message;
-        if (!reader.Take(2, size)) return false;
-        const std::size_t length =
-            static_cast<unsigned char>(size[0]) | (static_cast<std::size_t>(static_cast<unsigned char>(size[1])) << 8);
         const auto entry = copy.sessions.find(id);
-        if (!reader.Take(length, message) || entry == copy.sessions.end() || message.empty() ||
+        if (!reader.Sized(2, message) || entry == copy.sessions.end() || message.empty() ||
             message[0] != ScreenMessageType || !IsValidSessionMessage(message)) {
           return false;
         }

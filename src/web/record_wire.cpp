@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "web/byte_reader.h"
+
 namespace zentrivo {
 
 namespace {
@@ -25,39 +27,6 @@ bool AppendText(std::string& out, std::string_view text) {
   return true;
 }
 
-// Takes the packet apart from the front; any read past its end fails it.
-class Reader {
- public:
-  explicit Reader(std::string_view bytes) : rest_(bytes) {}
-  bool Byte(unsigned& value) {
-    if (rest_.empty()) return false;
-    value = static_cast<unsigned char>(rest_.front());
-    rest_.remove_prefix(1);
-    return true;
-  }
-  bool Time(ProgressTime& time) {
-    if (rest_.size() < TimeBytes) return false;
-    std::uint64_t value = 0;
-    for (std::size_t i = TimeBytes; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(rest_[i]);
-    rest_.remove_prefix(TimeBytes);
-    time = ProgressTime(std::chrono::seconds(static_cast<std::int64_t>(value)));
-    return true;
-  }
-  bool Text(std::string& text) {
-    unsigned low = 0;
-    unsigned high = 0;
-    if (!Byte(low) || !Byte(high)) return false;
-    const std::size_t size = low | (high << 8);
-    if (rest_.size() < size) return false;
-    text = rest_.substr(0, size);
-    rest_.remove_prefix(size);
-    return true;
-  }
-  bool AtEnd() const { return rest_.empty(); }
-
- private:
-  std::string_view rest_;
-};
 
 }  // namespace
 
@@ -88,13 +57,17 @@ bool IsRecordPacket(std::string_view packet) {
 
 bool DecodeRecordPacket(std::string_view packet, QueuedRecord& record) {
   if (!IsRecordPacket(packet)) return false;
-  Reader reader(packet.substr(1));
+  ByteReader reader(packet.substr(1));
+  std::uint64_t seconds = 0;
   unsigned item = 0;
-  if (!reader.Time(record.time) || !reader.Byte(item)) return false;
+  if (!reader.Number(TimeBytes, seconds) || !reader.Byte(item)) return false;
+  record.time = ProgressTime(std::chrono::seconds(static_cast<std::int64_t>(seconds)));
   if (packet.front() == LookedAtRecordType) {
     LookedAt lookedAt;
     lookedAt.item = static_cast<int>(item);
-    if (item < 1 || item > 3 || !reader.Text(lookedAt.verb) || !reader.Text(lookedAt.separablePart)) return false;
+    if (item < 1 || item > 3 || !reader.Sized(2, lookedAt.verb) || !reader.Sized(2, lookedAt.separablePart)) {
+      return false;
+    }
     record.record = std::move(lookedAt);
     return reader.AtEnd();
   }
@@ -110,7 +83,7 @@ bool DecodeRecordPacket(std::string_view packet, QueuedRecord& record) {
   asking.review = static_cast<ReviewMove>(flags >> 3);
   for (std::string* text : {&asking.title, &asking.verb, &asking.pronoun, &asking.asked, &asking.expected,
                             &asking.answer, &asking.pattern, &asking.rule}) {
-    if (!reader.Text(*text)) return false;
+    if (!reader.Sized(2, *text)) return false;
   }
   record.record = std::move(asking);
   return reader.AtEnd();

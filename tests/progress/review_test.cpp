@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "progress/utc_time.h"
 #include "quiz/pform_quiz.h"
 #include "quiz/quiz_fixture.h"
+#include "support/tool_run.h"
 
 namespace zentrivo {
 namespace {
@@ -138,15 +138,10 @@ TEST_F(ReviewTest, AVerbMissedYesterdayLeadsTheFirstBatchOnlyWithReview) {
   EXPECT_TRUE(nextRun.TakeDueVerbs(QuizKind::Phrases, 5).empty()) << "a kind of its own";
 }
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 TEST(ProgressMigration, AFileOfTheFirstVersionIsReadAsItIsAndMigratedForRecording) {
   const fs::path file = fs::temp_directory_path() / ("zentrivo-migration-" + std::to_string(getpid()) + ".sqlite");
   fs::copy_file(ZENTRIVO_TEST_DIR "/fixtures/progress_v1.sqlite", file, fs::copy_options::overwrite_existing);
-  const std::string first = Bytes(file);
+  const std::string first = ReadFile(file);
 
   {
     SqliteProgressStore::Reading reading;
@@ -160,7 +155,7 @@ TEST(ProgressMigration, AFileOfTheFirstVersionIsReadAsItIsAndMigratedForRecordin
     ASSERT_TRUE(store->ReadReview(review));
     EXPECT_EQ(review.size(), 4u);
   }
-  EXPECT_TRUE(Bytes(file) == first) << "reading never changes the file";
+  EXPECT_TRUE(ReadFile(file) == first) << "reading never changes the file";
 
   {
     auto store = SqliteProgressStore::OpenForRecording(file, At(Today));

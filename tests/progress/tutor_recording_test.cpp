@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,20 +23,16 @@
 #include "quiz/verb_phrase_quiz.h"
 #include "progress/tutor_run.h"
 #include "progress/scratch_mount.h"
+#include "support/tool_run.h"
 
 namespace zentrivo {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // Files' bytes are compared without printing them.
 ::testing::AssertionResult HoldsBytes(const fs::path& path, const std::string& bytes) {
-  const std::string found = Bytes(path);
+  const std::string found = ReadFile(path);
   if (found == bytes) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path << " holds other bytes: " << found.size() << " of them, not "
                                        << bytes.size();
@@ -234,7 +229,7 @@ TEST_F(TutorRecordingTest, AReadOnlyFileIsLeftAsItIs) {
   }
   const fs::path file = place / "progress.sqlite";
   RecordASession(file);
-  const std::string before = Bytes(file);
+  const std::string before = ReadFile(file);
   if (geteuid() == 0) {
     const std::string why = mount.RemountReadOnly();
     ASSERT_EQ(why, "");
@@ -265,7 +260,7 @@ std::string BreakTheLastTimeIndexEntry(const fs::path& file) {
   sqlite3_finalize(query);
   sqlite3_close(db);
 
-  std::string bytes = Bytes(file);
+  std::string bytes = ReadFile(file);
   auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); };
   EXPECT_EQ(byte(page), 0x0a) << "one leaf page of an index";
   const std::size_t cells = byte(page + 3) << 8 | byte(page + 4);
@@ -286,13 +281,13 @@ TEST_F(TutorRecordingTest, ADamagedFileIsSetAsideUnchangedAndANewOneStarted) {
       {"not a database at all", [](const fs::path&) { return std::string(3000, 'x'); }},
       {"a page overwritten",
        [](const fs::path& file) {
-         std::string bytes = Bytes(file);
+         std::string bytes = ReadFile(file);
          for (std::size_t i = 4096; i < 8192 && i < bytes.size(); ++i) bytes[i] = '\x55';
          return bytes;
        }},
       {"cut short",
        [](const fs::path& file) {
-         const std::string sound = Bytes(file);
+         const std::string sound = ReadFile(file);
          return sound.substr(0, sound.size() / 2 + 100);
        }},
       {"an index entry only a write meets", BreakTheLastTimeIndexEntry},
@@ -345,7 +340,7 @@ TEST_F(TutorRecordingTest, AFileOfANewerSchemaOrNotOursIsLeftUntouched) {
     const fs::path place = folder() / c.name;
     const fs::path file = RecordASessionIn(place);
     Sql(file, c.sql);
-    const std::string before = Bytes(file);
+    const std::string before = ReadFile(file);
     const auto files = FilesIn(place);
 
     const std::string line = ExpectTheSameSession(file, testing::StudentSession());

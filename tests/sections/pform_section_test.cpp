@@ -15,11 +15,6 @@ class PFormSectionTest : public testing::SectionTest {};
 
 constexpr const char* VerbPrompt = "    Please enter a verb. Return to quit.";
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 TEST_F(PFormSectionTest, StopShowsItsRulesThenItsChart) {
   Shoot();
   Type({"stop"});

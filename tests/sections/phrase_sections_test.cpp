@@ -13,11 +13,6 @@
 namespace zentrivo {
 namespace {
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 class PhraseConstructionTest : public testing::SectionTest {};
 
 TEST_F(PhraseConstructionTest, WalkNegatedWithShe) {

@@ -104,6 +104,12 @@ class SectionTest : public RulesTest {
     return backend_->shots[index];
   }
 
+  // A cell's text as a shot shows it: the text and blanks to the width.
+  static std::string Padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  }
+
   // Runs the section on the queued keys. True when it returned by itself,
   // false when it was still waiting for a key as they ran out.
   static bool Run(void (*section)()) {

@@ -12,7 +12,7 @@
 namespace zentrivo {
 namespace {
 
-StoredAsking Row(std::string student, int minute, bool right, std::string answer = "stops") {
+StoredAsking AskingAt(std::string student, int minute, bool right, std::string answer = "stops") {
   StoredAsking row;
   row.student = std::move(student);
   row.time = ProgressTime(std::chrono::sys_days(std::chrono::year(2026) / 12 / 24)) + std::chrono::minutes(minute);
@@ -27,7 +27,7 @@ StoredAsking Row(std::string student, int minute, bool right, std::string answer
 }
 
 TEST(ClassExportTest, TheCsvPutsEachRowsStudentFirst) {
-  const std::vector<StoredAsking> rows = {Row("Ben", 1, true), Row("Ana", 2, false, "stop,s")};
+  const std::vector<StoredAsking> rows = {AskingAt("Ben", 1, true), AskingAt("Ana", 2, false, "stop,s")};
   EXPECT_EQ(ClassProgressCsv(rows),
             "student,time,item,verb,pronoun,asked,expected,answer,right,looked_up,pattern_shown\r\n"
             "Ben,2026-12-24T00:01:00Z,4,stop,,P2,stops,stops,1,0,0\r\n"

@@ -11,7 +11,6 @@ Usage: web_classroom_test.py --server PATH --run-dir DIR
 Exit status 0 when every check passes, 1 otherwise.
 """
 
-import argparse
 import os
 import shutil
 import sqlite3
@@ -22,7 +21,7 @@ import threading
 import time
 import traceback
 
-from web_harness import MENU_TITLE, Closed, Server, Tab, http_request
+from web_harness import MENU_TITLE, Closed, Server, Tab, http_request, server_arguments
 
 NAME_REFUSED = 4001
 NO_COOKIE = "Forbidden: sign in at /teacher/signin first.\n"
@@ -308,10 +307,7 @@ def a_random_token_is_shown_once(binary, lists, store):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--run-dir", required=True)
-    arguments = parser.parse_args()
+    arguments = server_arguments()
     scratch = tempfile.mkdtemp(prefix="zentrivo-classroom-")
     try:
         lists_with_one_quiz_verb(arguments.run_dir, scratch, "stop")

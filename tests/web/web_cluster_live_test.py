@@ -17,20 +17,13 @@ Exit 0 when every check passes, 77 (skipped) where PostgreSQL or nginx is
 not installed and CI is not true, 1 otherwise.
 """
 
-import argparse
 import os
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import pg_cluster  # noqa: E402
-from nginx_proxy import Nginx, find_nginx  # noqa: E402
-from pg_cluster import free_port  # noqa: E402
-from web_classroom_test import check, lists_with_one_quiz_verb, open_at_menu  # noqa: E402
-from web_cluster_test import Pair  # noqa: E402
-from web_harness import Closed  # noqa: E402
+from web_classroom_test import check, open_at_menu  # noqa: E402
+from web_cluster_test import Pair, on_a_cluster  # noqa: E402
 from web_live_test import LiveTab, sign_in  # noqa: E402
 
 CHANNEL = "zentrivo_live"
@@ -150,61 +143,25 @@ def a_server_that_stops_leaves_the_view(pair, live, tabs):
     print("ok: as B stopped, its sessions left A's view; A's own stayed")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--run-dir", required=True)
-    arguments = parser.parse_args()
-    reason = pg_cluster.absent_reason() or (None if find_nginx() else "nginx is not installed (Debian: nginx)")
-    if reason:
-        return pg_cluster.missing_exit_code(reason)
-    scratch = tempfile.mkdtemp(prefix="zentrivo-cluster-live-")
-    cluster = pair = proxy = None
-    try:
-        lists_with_one_quiz_verb(arguments.run_dir, scratch, "stop")
-        token = "district-" + os.urandom(12).hex()
-        token_file = os.path.join(scratch, "token")
-        with open(token_file, "w") as out:
-            out.write(token + "\n")
-        cluster = pg_cluster.Cluster()
-        proxy_port = free_port()
-        pair = NamedPair(arguments.server, scratch, cluster.uri(), token_file, proxy_port)
-        proxy = Nginx(list(pair.ports.values()), port=proxy_port)
-        for name, server in pair.servers.items():
-            server.wait_for_log(f'this server is "{room(name)}"')
-        tabs = {"Ana": ("A", open_at_menu(pair.servers["A"].port, "Ana"))}
-        for name in ("Ben", "Cy"):
-            tabs[name] = ("B", open_at_menu(pair.servers["B"].port, name))
-        live = a_teacher_on_a_sees_b(pair, token, tabs)
-        foreign_notices_change_nothing(cluster, live)
-        the_view_mends_once_the_database_is_back(pair, cluster, live, tabs)
-        through_nginx(proxy, token, tabs)
-        a_server_that_stops_leaves_the_view(pair, live, tabs)
-        live.close()
-        for name, (_, tab) in tabs.items():
-            if name != "Cy":
-                tab.close()
-        pair.stop_all()
-        leaked = [line for line in pair.all_lines() if cluster.password in line or token in line]
-        check(not leaked, f"{len(leaked)} lines of the servers' output hold a secret")
-        print("ok: neither the database's password nor the teacher's token is in the servers' output")
-    except (AssertionError, TimeoutError, Closed, OSError, RuntimeError):
-        traceback.print_exc()
-        if proxy:
-            print("nginx's errors:\n" + proxy.errors())
-        if pair:
-            print("the servers' output:\n" + "\n".join(line for line in pair.all_lines()
-                                                       if cluster.password not in line))
-        return 1
-    finally:
-        if pair:
-            pair.stop_all()
-        if proxy:
-            proxy.stop()
-        if cluster:
-            cluster.remove()
-    return 0
+def the_live_view(pair, proxy, cluster, token):
+    tabs = {"Ana": ("A", open_at_menu(pair.servers["A"].port, "Ana"))}
+    for name in ("Ben", "Cy"):
+        tabs[name] = ("B", open_at_menu(pair.servers["B"].port, name))
+    live = a_teacher_on_a_sees_b(pair, token, tabs)
+    foreign_notices_change_nothing(cluster, live)
+    the_view_mends_once_the_database_is_back(pair, cluster, live, tabs)
+    through_nginx(proxy, token, tabs)
+    a_server_that_stops_leaves_the_view(pair, live, tabs)
+    live.close()
+    for name, (_, tab) in tabs.items():
+        if name != "Cy":
+            tab.close()
 
+
+def main():
+    def ready(name, cluster):
+        return f'this server is "{room(name)}"'
+    return on_a_cluster("zentrivo-cluster-live-", NamedPair, ready, the_live_view)
 
 if __name__ == "__main__":
     sys.exit(main())

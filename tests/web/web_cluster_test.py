@@ -16,7 +16,6 @@ Exit 0 when every check passes, 77 (skipped) where PostgreSQL or nginx is
 not installed and CI is not true, 1 otherwise.
 """
 
-import argparse
 import os
 import re
 import signal
@@ -33,7 +32,7 @@ import pg_cluster  # noqa: E402
 from nginx_proxy import Nginx, find_nginx  # noqa: E402
 from pg_cluster import free_port  # noqa: E402
 from web_classroom_test import answer_a_pform_batch_with_one_miss, check, lists_with_one_quiz_verb, open_at_menu, sign_in, teacher_request  # noqa: E402
-from web_harness import Closed, Server  # noqa: E402
+from web_harness import Closed, Server, server_arguments  # noqa: E402
 
 ASKINGS_PER_BATCH = 24
 
@@ -248,15 +247,16 @@ def a_server_leaves_the_pool_without_cutting_its_tab(pair, proxy):
     print(f"ok: server {name}, out of the pool on SIGQUIT, kept its tab, sent a new one to {other}, and left")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--run-dir", required=True)
-    arguments = parser.parse_args()
+def on_a_cluster(prefix, make_pair, ready, scenario):
+    """Runs scenario(pair, proxy, cluster, token) on two servers sharing a throw-away
+    database behind nginx, each waited for until its log shows ready(name, cluster);
+    then checks that no secret reached the servers' output. Everything started is
+    stopped whatever happens. Returns the exit code."""
+    arguments = server_arguments()
     reason = pg_cluster.absent_reason() or (None if find_nginx() else "nginx is not installed (Debian: nginx)")
     if reason:
         return pg_cluster.missing_exit_code(reason)
-    scratch = tempfile.mkdtemp(prefix="zentrivo-cluster-")
+    scratch = tempfile.mkdtemp(prefix=prefix)
     cluster = pair = proxy = None
     try:
         lists_with_one_quiz_verb(arguments.run_dir, scratch, "stop")
@@ -266,16 +266,11 @@ def main():
             out.write(token + "\n")
         cluster = pg_cluster.Cluster()
         proxy_port = free_port()
-        pair = Pair(arguments.server, scratch, cluster.uri(), token_file, proxy_port)
+        pair = make_pair(arguments.server, scratch, cluster.uri(), token_file, proxy_port)
         proxy = Nginx(list(pair.ports.values()), port=proxy_port)
-        for server in pair.servers.values():
-            server.wait_for_log(re.escape(f"the class's store: {cluster.masked()}"))
-        chromium_tabs_through_nginx(pair, proxy)
-        tabs, where = tabs_land_on_both_servers(pair, proxy, cluster, ["Ana", "Ben", "Cy", "Dee"])
-        expected = restart_a_while_b_types(pair, proxy, cluster, tabs, where)
-        the_class_is_whole_on_either_server(pair, proxy, token, expected)
-        the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected, token)
-        a_server_leaves_the_pool_without_cutting_its_tab(pair, proxy)
+        for name, server in pair.servers.items():
+            server.wait_for_log(ready(name, cluster))
+        scenario(pair, proxy, cluster, token)
         pair.stop_all()
         leaked = [line for line in pair.all_lines() if cluster.password in line or token in line]
         check(not leaked, f"{len(leaked)} lines of the servers' output hold a secret")
@@ -297,6 +292,20 @@ def main():
             cluster.remove()
     return 0
 
+
+def the_cluster(pair, proxy, cluster, token):
+    chromium_tabs_through_nginx(pair, proxy)
+    tabs, where = tabs_land_on_both_servers(pair, proxy, cluster, ["Ana", "Ben", "Cy", "Dee"])
+    expected = restart_a_while_b_types(pair, proxy, cluster, tabs, where)
+    the_class_is_whole_on_either_server(pair, proxy, token, expected)
+    the_database_goes_away_while_students_answer(pair, proxy, cluster, tabs, expected, token)
+    a_server_leaves_the_pool_without_cutting_its_tab(pair, proxy)
+
+
+def main():
+    def ready(name, cluster):
+        return re.escape(f"the class's store: {cluster.masked()}")
+    return on_a_cluster("zentrivo-cluster-", Pair, ready, the_cluster)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -6,6 +6,7 @@ The client decodes the server's screen messages into an 80x25 model of its
 own, the same way the page does, so tests can read rows and cells.
 """
 
+import argparse
 import base64
 import os
 import re
@@ -21,6 +22,14 @@ import urllib.parse
 COLUMNS, ROWS = 80, 25
 CELLS = COLUMNS * ROWS
 MENU_TITLE = "M A I N    M E N U"
+
+
+def server_arguments():
+    """--server, the zentrivo-web to test, and --run-dir, where its verb lists are."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--server", required=True)
+    parser.add_argument("--run-dir", required=True)
+    return parser.parse_args()
 
 
 class Closed(Exception):

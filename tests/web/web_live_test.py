@@ -11,7 +11,6 @@ Usage: web_live_test.py --server PATH --run-dir DIR
 Exit status 0 when every check passes, 1 otherwise.
 """
 
-import argparse
 import os
 import shutil
 import socket
@@ -22,7 +21,7 @@ import time
 import traceback
 
 from web_classroom_test import NO_COOKIE, open_at_menu, sign_in as post_token, teacher_request
-from web_harness import CELLS, COLUMNS, MENU_TITLE, ROWS, Closed, Server, Tab
+from web_harness import CELLS, COLUMNS, MENU_TITLE, ROWS, Closed, Server, Tab, server_arguments
 
 LIVE = "/teacher/live"
 BAD_ORIGIN = "Refused: the page's origin does not match this server.\n"
@@ -280,10 +279,7 @@ def a_view_ends_with_its_sign_in(server, token):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", required=True)
-    parser.add_argument("--run-dir", required=True)
-    arguments = parser.parse_args()
+    arguments = server_arguments()
     scratch = tempfile.mkdtemp(prefix="zentrivo-live-")
     token = "live-view-" + os.urandom(12).hex()
     token_file = os.path.join(scratch, "token")
