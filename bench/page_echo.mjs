@@ -11,8 +11,14 @@
 // shellinaboxd, a generic terminal-to-web bridge (its page talks to it by
 // XMLHttpRequest, not by WebSocket), started by the script on a free port.
 //
+// With --server-cores and --client-cores (taskset lists), the servers (the
+// tutor's with its sessions, the bridge with its tutors, the bare echo) run
+// on the one set and this script with Chromium on the other, so that neither
+// side's load shows as the other's latency.
+//
 // Usage: node bench/page_echo.mjs --server PATH --run-dir DIR [--keys N] [--chromium PATH]
 //          [--modules DIR] [--bridge SHELLINABOXD --tutor PATH]
+//          [--server-cores LIST --client-cores LIST]
 // Needs puppeteer-core: from DIR/node_modules (the browser test's driver,
 // build/tests/web/browser-driver), else from tests/web (npm ci there).
 
@@ -47,16 +53,26 @@ function Arguments() {
     else if (name === "--modules") options.modules = argv[++i];
     else if (name === "--bridge") options.bridge = argv[++i];
     else if (name === "--tutor") options.tutor = argv[++i];
+    else if (name === "--server-cores") options.serverCores = argv[++i];
+    else if (name === "--client-cores") options.clientCores = argv[++i];
+    else if (name === "--echo-server") options.echoServer = true;
     else throw new Error(`unknown argument ${name}`);
   }
+  if (options.echoServer) return options;
   if (!options.server || !options.runDir) throw new Error("--server and --run-dir are required");
+  if (!options.serverCores !== !options.clientCores) throw new Error("--server-cores and --client-cores go together");
   if (options.bridge && !options.tutor) throw new Error("--bridge needs --tutor");
   return options;
 }
 
+// A server's command line, on the server's cores when they are given.
+function OnServerCores(options, program, args) {
+  return options.serverCores ? ["taskset", ["-c", options.serverCores, program, ...args]] : [program, args];
+}
+
 function StartTutorServer(options, store) {
-  const server = spawn(options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "2",
-    "--store", store], {
+  const server = spawn(...OnServerCores(options, options.server, ["--listen", "127.0.0.1:0", "--lists", options.runDir, "--max-sessions", "2",
+    "--store", store]), {
     stdio: ["ignore", "ignore", "pipe"],
   });
   return new Promise((resolve, reject) => {
@@ -88,9 +104,9 @@ async function StartBridge(options) {
   const port = await FreePort();
   const user = spawnSync("id", ["-un"], { encoding: "utf8" }).stdout.trim();
   const group = spawnSync("id", ["-gn"], { encoding: "utf8" }).stdout.trim();
-  const bridge = spawn(options.bridge, ["--disable-ssl", "--disable-ssl-menu", "--localhost-only", "--quiet",
-    "--port", String(port), "--service", `/:${user}:${group}:${resolve(options.runDir)}:${resolve(options.tutor)}`],
-  { stdio: "ignore" });
+  const bridge = spawn(...OnServerCores(options, options.bridge, ["--disable-ssl", "--disable-ssl-menu",
+    "--localhost-only", "--quiet", "--port", String(port),
+    "--service", `/:${user}:${group}:${resolve(options.runDir)}:${resolve(options.tutor)}`]), { stdio: "ignore" });
   const exited = new Promise((_, reject) => bridge.on("exit", (code) => reject(new Error(`the bridge exited with ${code}`))));
   exited.catch(() => {});
   for (let tries = 0; tries < 100; ++tries) {
@@ -145,6 +161,28 @@ function StartEchoServer() {
     EchoSocket(socket);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// The echo server in a process of its own, as the tutor's server is, so that
+// it can sit on the server's cores; it says its port and ends with its stdin.
+function SpawnEchoServer(options) {
+  const echo = spawn(...OnServerCores(options, process.execPath, [fileURLToPath(import.meta.url), "--echo-server"]),
+    { stdio: ["pipe", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("the echo server did not start")), TIMEOUT);
+    echo.on("exit", (code) => reject(new Error(`the echo server exited with ${code}`)));
+    createInterface({ input: echo.stdout }).once("line", (line) => {
+      clearTimeout(timer);
+      echo.removeAllListeners("exit");
+      resolve({ echo, port: Number(line) });
+    });
+  });
+}
+
+async function ServeEcho() {
+  const server = await StartEchoServer();
+  console.log(server.address().port);
+  process.stdin.on("end", () => process.exit(0)).resume();
 }
 
 // Installs the stopwatch in the page: keydown starts it; the first change
@@ -246,11 +284,17 @@ function Percentile(times, fraction) {
 
 async function Main() {
   const options = Arguments();
+  if (options.echoServer) return ServeEcho();
+  // Every thread of this process, and Chromium started from it, on the client's cores.
+  if (options.clientCores) {
+    const pinned = spawnSync("taskset", ["-a", "-p", "-c", options.clientCores, String(process.pid)], { stdio: "ignore" });
+    if (pinned.status !== 0) throw new Error(`taskset could not pin this script to cores ${options.clientCores}`);
+  }
   const puppeteer = LoadPuppeteer(options.modules);
   const profile = mkdtempSync(join(tmpdir(), "zentrivo-bench-chromium-"));
   const { server, url } = await StartTutorServer(options, join(profile, "class.sqlite"));
   const bridged = options.bridge ? await StartBridge(options) : null;
-  const echo = await StartEchoServer();
+  const echo = await SpawnEchoServer(options);
   const flags = [
     "--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
     "--disable-sync", `--user-data-dir=${profile}`,
@@ -259,7 +303,7 @@ async function Main() {
   let browser = null;
   try {
     browser = await puppeteer.launch({ executablePath: options.chromium, headless: true, args: flags, userDataDir: profile });
-    const floor = await FloorTimes(browser, `http://127.0.0.1:${echo.address().port}/`, options.keys);
+    const floor = await FloorTimes(browser, `http://127.0.0.1:${echo.port}/`, options.keys);
     const tutor = await TutorTimes(browser, url, options.keys);
     const line = (name, times) =>
       `${name.padEnd(30)} p50 ${Percentile(times, 0.5).toFixed(2).padStart(6)} ms   p99 ${Percentile(times, 0.99).toFixed(2).padStart(6)} ms   (${times.length} keys)`;
@@ -281,7 +325,7 @@ async function Main() {
   } finally {
     if (browser) await browser.close();
     rmSync(profile, { recursive: true, force: true });
-    echo.close();
+    echo.echo.stdin.end();
     server.kill("SIGTERM");
     if (bridged) bridged.bridge.kill("SIGTERM");
   }

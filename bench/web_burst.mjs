@@ -213,7 +213,8 @@ async function Main() {
   const options = Arguments();
   const count = Math.max(1, Math.min(options.sessions, 200));
   const verbs = OneSyllableVerbs(options.verbs, count);
-  spawnSync("taskset", ["-a", "-p", "-c", options.clientCores, String(process.pid)], { stdio: "ignore" });
+  const pinned = spawnSync("taskset", ["-a", "-p", "-c", options.clientCores, String(process.pid)], { stdio: "ignore" });
+  if (pinned.status !== 0) throw new Error(`taskset could not pin this script to cores ${options.clientCores}`);
   const storeFolder = mkdtempSync(join(tmpdir(), "zentrivo-burst-"));
   const { server, port } = await StartServer(options, join(storeFolder, "class.sqlite"));
   // A class arrives at a server that has been up a while, not as it starts.
