@@ -10,20 +10,26 @@ through nginx sees the students of both servers, each with its own
 server's name. A notice that is not one of ours, sent on the channel by
 anyone who can reach the database, changes nothing and stops nothing. The
 database is stopped and started again: the view follows B's students again.
-When B stops, its sessions leave A's view at once.
+A teacher's tab in headless Chromium, signed in on A and then through
+nginx, shows the tile of a student on B as she sees her screen, follows
+her typing, and reads her askings, as the database holds them, in the
+class table. When B stops, its sessions leave A's view at once.
 
 Usage: web_cluster_live_test.py --server PATH --run-dir DIR
 Exit 0 when every check passes, 77 (skipped) where PostgreSQL or nginx is
 not installed and CI is not true, 1 otherwise.
 """
 
+import json
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from web_classroom_test import check, open_at_menu  # noqa: E402
-from web_cluster_test import Pair, on_a_cluster  # noqa: E402
+from web_classroom_test import answer_a_pform_batch_with_one_miss, check, open_at_menu  # noqa: E402
+from web_cluster_test import Pair, counts, on_a_cluster  # noqa: E402
 from web_live_test import LiveTab, sign_in  # noqa: E402
 
 CHANNEL = "zentrivo_live"
@@ -121,6 +127,115 @@ def the_view_mends_once_the_database_is_back(pair, cluster, live, tabs):
     print("ok: once the database was back, both servers listened again and A's view followed Ben's typing on B")
 
 
+class TeacherTab:
+    """The teacher's tab in headless Chromium (teacher_tab.mjs), one request at a time;
+    the token goes in on stdin, never on a command line."""
+
+    def __init__(self, driver, token):
+        node, script, chromium = driver.split("|")
+        self.token = token
+        self.errors = tempfile.TemporaryFile(mode="w+")
+        self.process = subprocess.Popen([node, script, "--chromium", chromium], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=self.errors, text=True)
+        self.process.stdin.write(token + "\n")
+        self.process.stdin.flush()
+        self.first = self.process.stdout.readline().strip()
+
+    def ask(self, **request):
+        self.process.stdin.write(json.dumps(request) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        check(line, f"the teacher's tab stopped: {self.output()}")
+        reply = json.loads(line)
+        check(reply["ok"], f"the teacher's tab: {reply.get('error')}")
+        return reply
+
+    def output(self):
+        self.errors.seek(0)
+        return self.errors.read()
+
+    def close(self):
+        self.process.stdin.close()
+        code = self.process.wait(60)
+        said = self.output()
+        check(self.token not in said, "the teacher's tab wrote the token to its output")
+        check(code == 0, f"the teacher's tab ended with {code}: {said}")
+
+
+def teacher_tab(token):
+    """The teacher's tab when the build gives the browser driver and Chromium is there;
+    None, saying why, otherwise (a failure under CI=true, where both must be)."""
+    under_ci = os.environ.get("CI") == "true"
+    driver = os.environ.get("ZENTRIVO_TEACHER_BROWSER", "")
+    if not driver:
+        check(not under_ci, "no browser driver in this build under CI=true")
+        print("note: no browser driver in this build; the teacher above is a WebSocket client only")
+        return None
+    tab = TeacherTab(driver, token)
+    if tab.first.startswith("skipped: "):
+        code = tab.process.wait(60)
+        check(code == 77, f"the teacher's tab, {tab.first}, ended with {code}")
+        print(f"note: no teacher's tab in Chromium: {tab.first}")
+        return None
+    check(tab.first == '{"ready":true}',
+          f"the teacher's tab did not start: {tab.first} {tab.output()}")
+    return tab
+
+
+def askings_of(teacher, name):
+    rows = {row[0]: row for row in teacher.ask(table=True)["rows"]}
+    return rows.get(name, [None, None])[1]
+
+
+def a_teacher_tab_in_chromium(pair, proxy, cluster, token, tabs):
+    """A real browser: the teacher's tab on A watches Dot, on B, and reads her askings in A's
+    class table once she has answered; then once more through nginx."""
+    teacher = teacher_tab(token)
+    if teacher is None:
+        return
+    dot = open_at_menu(pair.servers["B"].port, "Dot")
+    try:
+        teacher.ask(signin=f"http://127.0.0.1:{pair.servers['A'].port}/")
+        teacher.ask(tile="Dot", server=room("B"), rows=dot.rows())
+        teacher.ask(tile="Ana", server=room("A"), rows=tabs["Ana"][1].rows())
+        print("ok: the teacher's tab in Chromium on A shows Dot, on B, labelled with B's name, at her menu")
+
+        check(askings_of(teacher, "Dot") is None, "A's class table lists Dot before she answered")
+        answer_a_pform_batch_with_one_miss(dot)
+        deadline = time.monotonic() + 30
+        while counts(cluster).get("Dot") != 24:
+            check(time.monotonic() < deadline, f"the database holds {counts(cluster)} of Dot's askings")
+            time.sleep(0.2)
+        stored = counts(cluster)["Dot"]
+        shown = askings_of(teacher, "Dot")
+        check(shown == str(stored), f"A's class table shows {shown} askings of Dot; the database holds {stored}")
+        print(f"ok: once Dot had answered on B, A's class table in Chromium shows her {shown} askings, "
+              "as the database holds them")
+
+        teacher.ask(tile="Dot", server=room("B"), rows=dot.rows())
+        dot.type_line("4")
+        dot.wait_for(lambda t: "P1, verb stem" in t.row(3), "Dot's quiz")
+        teacher.ask(tile="Dot", server=room("B"), rows=dot.rows())
+        typed = "qzx"
+        check(not any(typed in row for row in dot.rows()), f"{typed!r} is on Dot's screen before she types it")
+        for key in typed:
+            dot.send_text("t" + key)
+        dot.wait_for(lambda t: any(typed in row for row in t.rows()), "Dot's typing echoed")
+        teacher.ask(tile="Dot", server=room("B"), rows=dot.rows())
+        print("ok: Dot's tile on A's tab followed her into the quiz and her typing, cell for cell")
+
+        teacher.ask(signin=f"http://127.0.0.1:{proxy.port}/")
+        teacher.ask(tile="Dot", server=room("B"), rows=dot.rows())
+        teacher.ask(tile="Ana", server=room("A"), rows=tabs["Ana"][1].rows())
+        shown = askings_of(teacher, "Dot")
+        check(shown == str(stored), f"the class table through nginx shows {shown} askings of Dot")
+        print("ok: through nginx the teacher's tab shows Dot on B and Ana on A, each labelled with its server, "
+              f"and Dot's {shown} askings")
+    finally:
+        dot.close()
+        teacher.close()
+
+
 def through_nginx(proxy, token, tabs):
     through = type("Through", (), {"port": proxy.port})
     cookie = sign_in(through, token)
@@ -150,6 +265,7 @@ def the_live_view(pair, proxy, cluster, token):
     live = a_teacher_on_a_sees_b(pair, token, tabs)
     foreign_notices_change_nothing(cluster, live)
     the_view_mends_once_the_database_is_back(pair, cluster, live, tabs)
+    a_teacher_tab_in_chromium(pair, proxy, cluster, token, tabs)
     through_nginx(proxy, token, tabs)
     a_server_that_stops_leaves_the_view(pair, live, tabs)
     live.close()
