@@ -4,26 +4,16 @@
 
 #include "progress/progress_report.h"
 #include "progress/sqlite/sqlite_progress_store.h"
-#include "progress/store_address.h"
-#include "web/class_store.h"
 
 namespace zentrivo {
 
 namespace {
 
-// Reads the store at storePath with read; true, reading nothing, when the
-// store is not made yet.
+// Reads the SQLite store at storePath with read; true, reading nothing, when
+// the store is not made yet. A database is read through the server's kept
+// connection instead (ClassReader).
 template <typename Read>
 bool ReadClassStore(const std::string& storePath, std::string& error, Read read) {
-  if (IsPostgresAddress(storePath)) {
-    const auto database = ConnectClassDatabase(storePath, error);
-    if (!database) return false;
-    if (!read(*database)) {
-      error = database->LastError();
-      return false;
-    }
-    return true;
-  }
   SqliteProgressStore::Reading reading;
   const auto store = SqliteProgressStore::OpenForReading(storePath, reading, error);
   if (reading == SqliteProgressStore::Reading::Missing) return true;

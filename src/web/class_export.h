@@ -10,8 +10,9 @@
 
 namespace zentrivo {
 
-// Every asking in the store at storePath (a file, or a database's URI), in
-// the order written; none when the store is not made yet. False with the reason when it cannot be read.
+// Every asking in the SQLite store at storePath, in the order written; none
+// when the store is not made yet. False with the reason when it cannot be
+// read. A database is read through ClassReader (class_store.h).
 [[nodiscard]] bool ReadClassAskings(const std::string& storePath, std::vector<StoredAsking>& rows,
                                     std::string& error);
 // Every verb in the review, of every student and kind; as above.
