@@ -3,6 +3,7 @@
 // CSV reader, and the messages for a missing, empty or unreadable file.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,6 +183,15 @@ TEST_F(ProgressReportTest, NoStoreOrAnEmptyOneIsSaidSoAndAnUnreadableOneFails) {
        "Nothing is recorded in p.sqlite yet.\n", ""},
       {"not a database", [](const fs::path& folder) { std::ofstream(folder / "p.sqlite") << std::string(500, 'x'); }, 1,
        "", "zentrivo-verbs: p.sqlite is damaged\n"},
+      {"ours, with a version below zero",
+       [](const fs::path& folder) {
+         (void)SqliteProgressStore::OpenForRecording(folder / "p.sqlite", SystemProgressTime);
+         sqlite3* db = nullptr;
+         sqlite3_open((folder / "p.sqlite").c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version = -3", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       1, "", "zentrivo-verbs: p.sqlite is damaged\n"},
       {"a folder", [](const fs::path& folder) { fs::create_directory(folder / "p.sqlite"); }, 1, "",
        "zentrivo-verbs: p.sqlite is a folder\n"},
   };

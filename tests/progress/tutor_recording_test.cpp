@@ -291,6 +291,11 @@ TEST_F(TutorRecordingTest, ADamagedFileIsSetAsideUnchangedAndANewOneStarted) {
          return sound.substr(0, sound.size() / 2 + 100);
        }},
       {"an index entry only a write meets", BreakTheLastTimeIndexEntry},
+      {"a schema version below zero",
+       [](const fs::path& file) {
+         Sql(file, "PRAGMA user_version = -3");
+         return ReadFile(file);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

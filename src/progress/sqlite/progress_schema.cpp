@@ -65,6 +65,7 @@ static_assert(Steps.size() == ProgressSchemaVersion, "one step for every version
 }  // namespace
 
 int MigrateProgressSchema(sqlite3* db, int from) {
+  if (from < 0 || from > ProgressSchemaVersion) return SQLITE_MISUSE;
   for (int version = from + 1; version <= ProgressSchemaVersion; ++version) {
     const int rc = sqlite3_exec(db, Steps[static_cast<std::size_t>(version - 1)], nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;

@@ -218,6 +218,8 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
                   "; this one knows " + std::to_string(ProgressSchemaVersion) + ")");
   };
   if (version > ProgressSchemaVersion) return newer(version);
+  // No zentrivo ever wrote a version below zero: the header is damaged.
+  if (version < 0) return Outcome::Damaged;
   // The whole file is checked, read-only, before anything writes to it:
   // migrating or turning on WAL changes its header, so a damage that only a
   // write would meet later (an index entry out of shape, which the quick
@@ -249,6 +251,7 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
     db_.Execute("ROLLBACK");
     return newer(version);
   }
+  if (version < 0) return undo(SQLITE_CORRUPT);
   const bool migrating = version < ProgressSchemaVersion;
   if (migrating) rc = MigrateProgressSchema(db_.get(), static_cast<int>(version));
   if (rc == SQLITE_OK) rc = PrepareStatements();
@@ -512,6 +515,7 @@ SqliteProgressStore::Outcome SqliteProgressStore::OpenForReadingAt(const std::st
   if (version > ProgressSchemaVersion) {
     return fail(path + " was written by a newer zentrivo (schema version " + std::to_string(version) + ")");
   }
+  if (version < 0) return fail(path + " is damaged");
   if (!empty) {
     SqliteStatement check;
     rc = check.Prepare(db_.get(), "PRAGMA quick_check(1)");
