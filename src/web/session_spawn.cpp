@@ -297,21 +297,43 @@ void ForgetZygote() {
   zygoteSocket = zygotePid = -1;
 }
 
+// Passes a session's end of its socket to the zygote, which answers with a
+// ZygoteReply; false when there is no zygote, or it has just gone.
+bool AskZygote(int sessionEnd) {
+  if (zygoteSocket < 0) return false;
+  if (PassDescriptor(zygoteSocket, sessionEnd)) return true;
+  ForgetZygote();
+  return false;
+}
+
 // False when there is no zygote to ask, or it has just gone.
 bool ForkFromZygote(int socket, pid_t& pid, int& status) {
-  if (zygoteSocket < 0) return false;
+  if (!AskZygote(socket)) return false;
   ZygoteReply reply;
-  ssize_t got = -1;
-  if (PassDescriptor(zygoteSocket, socket)) {
-    do got = recv(zygoteSocket, &reply, sizeof reply, 0);
-    while (got < 0 && errno == EINTR);
-  }
+  ssize_t got;
+  do got = recv(zygoteSocket, &reply, sizeof reply, 0);
+  while (got < 0 && errno == EINTR);
   if (got != sizeof reply) {
     ForgetZygote();
     return false;
   }
   pid = reply.pid;
   status = reply.error;
+  return true;
+}
+
+// A socket pair for one session: the server's end first. False with the reason.
+bool SessionSocketPair(int (&pair)[2], std::string& error) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+    error = std::string("socketpair: ") + std::strerror(errno);
+    return false;
+  }
+  if (pair[1] == SessionSocket) {
+    // dup2 onto itself would leave close-on-exec set.
+    const int moved = fcntl(pair[1], F_DUPFD_CLOEXEC, SessionSocket + 1);
+    close(pair[1]);
+    pair[1] = moved;
+  }
   return true;
 }
 
@@ -414,33 +436,61 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
 
 bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& process, std::string& error) {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-    error = std::string("socketpair: ") + std::strerror(errno);
+  if (!SessionSocketPair(pair, error)) return false;
+  pid_t pid = -1;
+  int status = 0;
+  if (!ForkFromZygote(pair[1], pid, status)) status = ExecSession(settings, pair[1], pid);
+  close(pair[1]);
+  return CompleteSpawn(pair[0], pid, status, process, error);
+}
+
+int ZygoteAnswerSocket() { return zygoteSocket; }
+
+bool AskZygoteForSession(int& serverEnd) {
+  int pair[2];
+  std::string ignored;
+  if (zygoteSocket < 0 || !SessionSocketPair(pair, ignored)) return false;
+  const bool asked = AskZygote(pair[1]);
+  close(pair[1]);
+  if (!asked) {
+    close(pair[0]);
     return false;
   }
-  if (pair[1] == SessionSocket) {
-    // dup2 onto itself would leave close-on-exec set.
-    const int moved = fcntl(pair[1], F_DUPFD_CLOEXEC, SessionSocket + 1);
-    close(pair[1]);
-    pair[1] = moved;
+  serverEnd = pair[0];
+  return true;
+}
+
+int TakeZygoteAnswer(pid_t& pid, int& status) {
+  if (zygoteSocket < 0) return -1;
+  ZygoteReply reply;
+  ssize_t got;
+  do got = recv(zygoteSocket, &reply, sizeof reply, MSG_DONTWAIT);
+  while (got < 0 && errno == EINTR);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+  if (got != sizeof reply) {
+    ForgetZygote();
+    return -1;
   }
-  int status = 0;
-  if (!ForkFromZygote(pair[1], process.pid, status)) status = ExecSession(settings, pair[1], process.pid);
-  close(pair[1]);
+  pid = reply.pid;
+  status = reply.error;
+  return 1;
+}
+
+bool CompleteSpawn(int serverEnd, pid_t pid, int status, SpawnedProcess& process, std::string& error) {
   if (status != 0) {
-    close(pair[0]);
+    close(serverEnd);
     error = std::string("cannot start a session process: ") + std::strerror(status);
     return false;
   }
-  process.socket = pair[0];
-  process.exitWatch = static_cast<int>(syscall(SYS_pidfd_open, process.pid, 0));
-  if (process.exitWatch < 0) {
+  const int exitWatch = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exitWatch < 0) {
     error = std::string("pidfd_open: ") + std::strerror(errno);
-    kill(process.pid, SIGKILL);
-    waitpid(process.pid, nullptr, 0);
-    close(pair[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(serverEnd);
     return false;
   }
+  process = {pid, serverEnd, exitWatch};
   return true;
 }
 
