@@ -597,6 +597,44 @@ def run_pool_sessions_dying(binary, lists):
         server.stop()
 
 
+def run_slow_hand_over(binary, lists):
+    """A tab whose ready session is slow to take it holds up neither another
+    tab's keys nor its own seat, and gets its tutor once the session takes it."""
+    server = Server(binary, lists, "--max-sessions", "3")
+    try:
+        first = open_at_menu(server.port)
+        ready = waiting_sessions(server, 3)
+        for pid in ready:
+            os.kill(pid, signal.SIGSTOP)
+        # Upgraded at once; their sessions wait in line behind a stopped one.
+        slow, queued = Tab(server.port), Tab(server.port)
+        check(slow.upgraded and queued.upgraded, f"the tabs were not upgraded: {slow.status}, {queued.status}")
+        still_serving(first, "ab")
+        # The zygote gives up on a stuck session after seconds: had the keys
+        # waited for the hand-over, they would have come after every stopped
+        # session was passed over and killed.
+        stopped = [pid for pid in ready if process_state(pid) == "T"]
+        check(len(stopped) >= 2, f"the keys waited for the stuck hand-over: of {ready}, {stopped} are left")
+        print("ok: a tab's keys are echoed while another tab's session is slow to take it")
+
+        code, reason = Tab(server.port).wait_for_close()
+        check(code == 1013 and "seats are taken" in reason, f"a tab past the seats got {code} {reason!r}")
+        print("ok: tabs whose sessions are still starting hold their seats")
+
+        for pid in ready:
+            os.kill(pid, signal.SIGCONT)
+        for tab in (slow, queued):
+            tab.wait_for_text("Press Return")
+            tab.type_line("")
+            tab.wait_for_text(MENU_TITLE)
+            still_serving(tab, "cd")
+        print("ok: once its session takes it, the slow tab and the one behind it get working tutors")
+        for tab in (first, slow, queued):
+            tab.close()
+    finally:
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -611,6 +649,7 @@ def main():
         run_server_started_unclean(arguments.server, arguments.run_dir)
         run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
         run_pool_sessions_dying(arguments.server, arguments.run_dir)
+        run_slow_hand_over(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
