@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -332,6 +333,21 @@ int MillisecondsSince(const timespec& then) {
   }
 }
 
+// Grows this process's table of descriptors, once, to hold every seat's
+// (its page, its session's socket and exit watch, one being started) and the
+// server's own. Grown later, once the server has threads, each growth waits
+// on the server's thread for the kernel's RCU grace period, tens of
+// milliseconds under load, and every tab's keys wait with it.
+void ReserveDescriptors(int seats, int any) {
+  rlimit limit{};
+  long wanted = 64 + 4L * seats;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    wanted = std::min<long>(wanted, static_cast<long>(limit.rlim_cur) - 1);
+  }
+  const int highest = fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(wanted));
+  if (highest >= 0) close(highest);
+}
+
 void ForgetZygote() {
   close(zygoteSocket);
   kill(zygotePid, SIGKILL);  // its reaper thread ends on the hang-up
@@ -452,6 +468,8 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
   }
   close(pair[1]);
   close(reap[1]);
+  // While this program is still one thread: the zygote has none of it.
+  ReserveDescriptors(settings.maxSessions, pair[0]);
   zygoteSocket = pair[0];
   zygotePid = pid;
   // Only pids the zygote will never hand to a tab come this way, so no
