@@ -602,6 +602,10 @@ def run_slow_hand_over(binary, lists):
     tab's keys nor its own seat, and gets its tutor once the session takes it."""
     server = Server(binary, lists, "--max-sessions", "3")
     try:
+        # Grown for every seat while the server was one thread: grown as tabs
+        # come, each growth would hold the server's thread for a grace period.
+        table = int(proc_status(server.process.pid, "FDSize"))
+        check(table >= 64 + 4 * 3, f"the server's descriptor table holds {table}")
         first = open_at_menu(server.port)
         ready = waiting_sessions(server, 3)
         for pid in ready:
