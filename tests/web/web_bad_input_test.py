@@ -600,12 +600,19 @@ def run_pool_sessions_dying(binary, lists):
 def run_slow_hand_over(binary, lists):
     """A tab whose ready session is slow to take it holds up neither another
     tab's keys nor its own seat, and gets its tutor once the session takes it."""
+    # Grown for every seat while the server was one thread: grown as tabs
+    # come, each growth would hold the server's thread for a grace period.
+    seats = 200
+    server = Server(binary, lists, "--max-sessions", str(seats))
+    try:
+        table = int(proc_status(server.process.pid, "FDSize"))
+        check(table >= 64 + 4 * seats, f"the descriptor table of a server of {seats} seats holds {table}")
+    finally:
+        server.stop()
+    print("ok: the server's descriptor table is sized for every seat from the start")
+
     server = Server(binary, lists, "--max-sessions", "3")
     try:
-        # Grown for every seat while the server was one thread: grown as tabs
-        # come, each growth would hold the server's thread for a grace period.
-        table = int(proc_status(server.process.pid, "FDSize"))
-        check(table >= 64 + 4 * 3, f"the server's descriptor table holds {table}")
         first = open_at_menu(server.port)
         ready = waiting_sessions(server, 3)
         for pid in ready:
