@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,7 +15,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -48,8 +46,8 @@ constexpr int MaxHandOvers = 4;
 constexpr int AcknowledgeMilliseconds = 2000;
 
 // The pool is refilled only once no tab has arrived for this long: each
-// fork, and each new session mapping its pages, takes the cores from the
-// sessions that a class arriving together is starting and typing in.
+// fork takes the cores from the sessions that a class arriving together is
+// starting and typing in.
 constexpr int RefillQuietMilliseconds = 250;
 
 // What the zygote answers for each session: its pid, or why it has none.
@@ -111,50 +109,13 @@ int ReceiveDescriptor(int socket) {
   return fd;
 }
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
-
-// Maps every page of the program's and its libraries' files that is in
-// memory into this process's page tables while it waits: a forked process
-// inherits none of them, and faulting them in one by one as its tab starts
-// costs more than the rest of the start, on the cores the server's thread
-// shares with every session starting beside it.
-void MapFilePages() {
-  const int maps = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-  if (maps < 0) return;
-  std::string text;
-  char chunk[4096];
-  ssize_t got;
-  while ((got = read(maps, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
-  close(maps);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    unsigned long low = 0;
-    unsigned long high = 0;
-    char permissions[5] = {};
-    unsigned long long offset = 0;
-    char device[16] = {};
-    unsigned long inode = 0;
-    // Only mappings of files: the others are this process's own already.
-    if (std::sscanf(line.c_str(), "%lx-%lx %4s %llx %15s %lu", &low, &high, permissions, &offset, device, &inode) == 6 &&
-        inode != 0 && permissions[0] == 'r') {
-      madvise(reinterpret_cast<void*>(low), high - low, MADV_POPULATE_READ);
-    }
-  }
-}
-
 // The name a session shows in ps, as when it was started by exec.
 char sessionName[16] = "zentrivo-web";
 
-// In a pooled session: what an exec'd session would have, then (when warm)
-// its pages mapped, then it waits for its tab's socket on handoff, then runs
-// the tutor. Ends quietly when
+// In a pooled session: what an exec'd session would have, then it waits
+// for its tab's socket on handoff, then runs the tutor. Ends quietly when
 // the zygote goes first.
-[[noreturn]] void AwaitTab(int handoff, const std::string& listsFolder, bool warm) {
+[[noreturn]] void AwaitTab(int handoff, const std::string& listsFolder) {
   setpgid(0, 0);
   DefaultSignals();
   prctl(PR_SET_NAME, sessionName);
@@ -167,7 +128,6 @@ char sessionName[16] = "zentrivo-web";
   // sessions' ends.
   close_range(SessionSocket, handoff - 1, 0);
   close_range(handoff + 1, ~0U, 0);
-  if (warm) MapFilePages();
   const int socket = ReceiveDescriptor(handoff);
   if (socket < 0) _exit(0);
   // The zygote waits for this before it answers, and gives the tab to
@@ -176,7 +136,11 @@ char sessionName[16] = "zentrivo-web";
   if (send(handoff, &taken, 1, MSG_NOSIGNAL) != 1) _exit(0);
   if ((socket != SessionSocket && dup2(socket, SessionSocket) < 0)) _exit(127);
   close_range(SessionSocket + 1, ~0U, 0);
-  std::exit(RunSessionProcess(SessionSocket, listsFolder.c_str()));
+  const int status = RunSessionProcess(SessionSocket, listsFolder.c_str());
+  // Its tab is over: tearing down its memory, the costliest part of its
+  // life, yields to the sessions still typing and to the server.
+  setpriority(PRIO_PROCESS, 0, 19);
+  std::exit(status);
 }
 
 // A session forked and waiting for its tab, and the zygote's end of the
@@ -188,9 +152,7 @@ struct ReadySession {
 
 // Forks a session twice over, so that it is orphaned at once and adopted by
 // the server, its subreaper, before the server hears its pid. 0, or why not.
-// Warm for the pool; a session forked for a tab that is waiting maps only
-// the pages it touches.
-int ForkReadySession(const std::string& listsFolder, bool warm, ReadySession& ready) {
+int ForkReadySession(const std::string& listsFolder, ReadySession& ready) {
   int handoff[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, handoff) != 0) return errno;
   int pidPipe[2];
@@ -205,7 +167,7 @@ int ForkReadySession(const std::string& listsFolder, bool warm, ReadySession& re
     close(pidPipe[0]);
     close(handoff[0]);
     const pid_t session = fork();
-    if (session == 0) AwaitTab(handoff[1], listsFolder, warm);
+    if (session == 0) AwaitTab(handoff[1], listsFolder);
     const ZygoteReply reply{session, session < 0 ? errno : 0};
     _exit(write(pidPipe[1], &reply, sizeof reply) == sizeof reply ? 0 : 1);
   }
@@ -273,7 +235,7 @@ ZygoteReply HandOver(std::deque<ReadySession>& pool, int socket, const std::stri
     ReapDead(pool, reap);  // only those that die in their handing count
     if (pool.empty()) {
       ReadySession fresh;
-      if (const int error = ForkReadySession(listsFolder, false, fresh); error != 0) return {-1, error};
+      if (const int error = ForkReadySession(listsFolder, fresh); error != 0) return {-1, error};
       pool.push_back(fresh);
     }
     const ReadySession ready = pool.front();
@@ -320,7 +282,7 @@ int MillisecondsSince(const timespec& then) {
     }
     if (events == 0) {
       ReadySession fresh;
-      failing = ForkReadySession(listsFolder, true, fresh) != 0;
+      failing = ForkReadySession(listsFolder, fresh) != 0;
       if (!failing) pool.push_back(fresh);
       continue;
     }
