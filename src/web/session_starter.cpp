@@ -92,6 +92,10 @@ void SessionStarter::Start(const WebServerSettings& settings, Started done) {
     state.Listen();
     return;
   }
+  if (state.waiting.empty() && ZygoteAnswerSocket() < 0) {
+    boost::system::error_code ignored;
+    state.answers.close(ignored);  // gone with nothing asked of it
+  }
   State::StartAlone(settings, done);
 }
 

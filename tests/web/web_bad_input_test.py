@@ -646,6 +646,34 @@ def run_slow_hand_over(binary, lists):
         server.stop()
 
 
+def run_zygote_gone_while_asked(binary, lists):
+    """A tab whose session the zygote had not yet handed over when it died
+    gets a session started afresh."""
+    server = Server(binary, lists, "--max-sessions", "2")
+    ready = set()
+    try:
+        ready = waiting_sessions(server, 2)
+        for pid in ready:
+            os.kill(pid, signal.SIGSTOP)
+        (zygote,) = [child for child in children_of(server.process.pid) if command_of(child) == "zentrivo-zygote"]
+        tab = Tab(server.port)
+        check(tab.upgraded, f"the upgrade was refused: {tab.status}")
+        time.sleep(0.3)  # for the ask to reach the zygote, stuck on a stopped session
+        os.kill(zygote, signal.SIGKILL)
+        tab.wait_for_text("Press Return")
+        tab.type_line("")
+        tab.wait_for_text(MENU_TITLE)
+        still_serving(tab, "gh")
+        check(server.session_pid(1) not in ready, "the tab went to a stopped session")
+        print("ok: a tab still waiting for the zygote when it dies gets a session started afresh")
+        tab.close()
+    finally:
+        for pid in ready:
+            if process_state(pid) is not None:
+                os.kill(pid, signal.SIGCONT)
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -661,6 +689,7 @@ def main():
         run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
         run_pool_sessions_dying(arguments.server, arguments.run_dir)
         run_slow_hand_over(arguments.server, arguments.run_dir)
+        run_zygote_gone_while_asked(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
