@@ -23,7 +23,8 @@ struct SpawnedProcess {
 // holds nothing of any session: each session is a copy of this moment. The
 // sessions are still this process's children (it becomes their subreaper);
 // those that die before any tab takes them are reaped by a thread of this
-// process and replaced.
+// process and replaced. It also sizes this process's descriptor table for
+// every seat, which only costs nothing while it is one thread.
 // False with the reason when it could not be started; sessions are then
 // started by exec.
 [[nodiscard]] bool StartSessionZygote(const WebServerSettings& settings, std::string& error);
