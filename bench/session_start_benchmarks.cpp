@@ -1,11 +1,13 @@
-// Starting one tab's session process, as the server does: the time the
-// server's thread spends in SpawnSessionProcess, and the time until the
-// session's first screen arrives. Sessions are started afresh by exec first,
+// Starting one tab's session process: the time a caller spends in
+// SpawnSessionProcess, the time until the session's first screen arrives,
+// and the time the server's thread spends starting a whole class, asking the
+// zygote and completing each start without waiting for it. Sessions are started afresh by exec first,
 // then forked by the zygote (which, once started, takes every session), and
 // last for a named student, whose session opens the class's store first.
 //   session_start_benchmarks [--server=PATH] [--lists=DIR] [benchmark options]
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,11 +65,14 @@ bool StartOne(benchmark::State& state, bool untilFirstScreen, const SessionStart
   }
   state.PauseTiming();
   EndSession(process);
-  // Each tab arrives at a quiet server, whose zygote has refilled its pool.
+  // Each tab arrives at a quiet server, and takes a session from the pool.
   if (zygoteStarted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   state.ResumeTiming();
   return true;
 }
+
+// Long enough for the zygote to fill its pool once the last tab has come.
+constexpr std::chrono::milliseconds PoolRefill{600};
 
 // False, with the reason given to state, when the zygote cannot start.
 bool EnsureZygote(benchmark::State& state) {
@@ -78,8 +83,6 @@ bool EnsureZygote(benchmark::State& state) {
     return false;
   }
   zygoteStarted = true;
-  // Its pool filled, as at a server that has been up a while.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return true;
 }
 
@@ -89,27 +92,46 @@ void Run(benchmark::State& state, bool zygote, bool untilFirstScreen, const Sess
     state.SkipWithError("the zygote already takes every session");
     return;
   }
+  // Its pool filled, as at a server that has been up a while; it holds a
+  // session for each of the iterations.
+  if (zygote) std::this_thread::sleep_for(PoolRefill);
   for (auto _ : state) {
     if (!StartOne(state, untilFirstScreen, start)) return;
   }
 }
 
-// A class arriving at once: the server's thread spends this long in
-// SpawnSessionProcess for the whole class, one call after another.
-void BM_ZygoteClassSpawnCalls(benchmark::State& state) {
+// A class arriving at once: the server's thread asks the zygote for every
+// session, then completes each as its answer comes in; the waits for the
+// answers, when the thread serves other tabs, are not counted.
+void BM_ZygoteClassStarts(benchmark::State& state) {
   if (!EnsureZygote(state)) return;
-  std::vector<SpawnedProcess> sessions(static_cast<std::size_t>(state.range(0)));
+  std::vector<int> asked(static_cast<std::size_t>(state.range(0)));
+  std::vector<SpawnedProcess> sessions(asked.size());
+  std::string error = "the zygote went";
   for (auto _ : state) {
-    for (auto& process : sessions) {
-      std::string error;
-      if (!SpawnSessionProcess(settings, process, error)) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(PoolRefill);
+    state.ResumeTiming();
+    for (int& socket : asked) {
+      if (!AskZygoteForSession(socket)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+    }
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      state.PauseTiming();
+      pollfd answer{ZygoteAnswerSocket(), POLLIN, 0};
+      poll(&answer, 1, -1);
+      state.ResumeTiming();
+      pid_t pid = -1;
+      int status = 0;
+      if (TakeZygoteAnswer(pid, status) != 1 || !CompleteSpawn(asked[i], pid, status, sessions[i], error)) {
         state.SkipWithError(error.c_str());
         return;
       }
     }
     state.PauseTiming();
     for (const auto& process : sessions) EndSession(process);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     state.ResumeTiming();
   }
 }
@@ -123,10 +145,10 @@ void BM_ZygoteFirstScreenRecording(benchmark::State& state) { Run(state, true, t
 // In this order: the zygote, once started, takes every session.
 BENCHMARK(BM_ExecSpawnCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExecFirstScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZygoteSpawnCall)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_ZygoteFirstScreen)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_ZygoteFirstScreenRecording)->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK(BM_ZygoteClassSpawnCalls)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(10);
+BENCHMARK(BM_ZygoteSpawnCall)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ZygoteFirstScreen)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ZygoteFirstScreenRecording)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ZygoteClassStarts)->Unit(benchmark::kMillisecond)->Arg(100)->Iterations(10);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -44,10 +45,10 @@ constexpr int MaxHandOvers = 4;
 // taken for stuck, killed and passed over.
 constexpr int AcknowledgeMilliseconds = 2000;
 
-// The pool is refilled only once no tab has arrived for this long: a fork
-// takes a fifth of a millisecond, and a tab that arrives during one waits
-// for it, holding up the server's one thread, and so every other tab's keys.
-constexpr int RefillQuietMilliseconds = 10;
+// The pool is refilled only once no tab has arrived for this long: each
+// fork takes the cores from the sessions that a class arriving together is
+// starting and typing in.
+constexpr int RefillQuietMilliseconds = 250;
 
 // What the zygote answers for each session: its pid, or why it has none.
 struct ZygoteReply {
@@ -135,7 +136,11 @@ char sessionName[16] = "zentrivo-web";
   if (send(handoff, &taken, 1, MSG_NOSIGNAL) != 1) _exit(0);
   if ((socket != SessionSocket && dup2(socket, SessionSocket) < 0)) _exit(127);
   close_range(SessionSocket + 1, ~0U, 0);
-  std::exit(RunSessionProcess(SessionSocket, listsFolder.c_str()));
+  const int status = RunSessionProcess(SessionSocket, listsFolder.c_str());
+  // Its tab is over: tearing down its memory, the costliest part of its
+  // life, yields to the sessions still typing and to the server.
+  setpriority(PRIO_PROCESS, 0, 19);
+  std::exit(status);
 }
 
 // A session forked and waiting for its tab, and the zygote's end of the
@@ -290,6 +295,21 @@ int MillisecondsSince(const timespec& then) {
   }
 }
 
+// Grows this process's table of descriptors, once, to hold every seat's
+// (its page, its session's socket and exit watch, one being started) and the
+// server's own. Grown later, once the server has threads, each growth waits
+// on the server's thread for the kernel's RCU grace period, tens of
+// milliseconds under load, and every tab's keys wait with it.
+void ReserveDescriptors(int seats, int any) {
+  rlimit limit{};
+  long wanted = 64 + 4L * seats;
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    wanted = std::min<long>(wanted, static_cast<long>(limit.rlim_cur) - 1);
+  }
+  const int highest = fcntl(any, F_DUPFD_CLOEXEC, static_cast<int>(wanted));
+  if (highest >= 0) close(highest);
+}
+
 void ForgetZygote() {
   close(zygoteSocket);
   kill(zygotePid, SIGKILL);  // its reaper thread ends on the hang-up
@@ -297,21 +317,43 @@ void ForgetZygote() {
   zygoteSocket = zygotePid = -1;
 }
 
+// Passes a session's end of its socket to the zygote, which answers with a
+// ZygoteReply; false when there is no zygote, or it has just gone.
+bool AskZygote(int sessionEnd) {
+  if (zygoteSocket < 0) return false;
+  if (PassDescriptor(zygoteSocket, sessionEnd)) return true;
+  ForgetZygote();
+  return false;
+}
+
 // False when there is no zygote to ask, or it has just gone.
 bool ForkFromZygote(int socket, pid_t& pid, int& status) {
-  if (zygoteSocket < 0) return false;
+  if (!AskZygote(socket)) return false;
   ZygoteReply reply;
-  ssize_t got = -1;
-  if (PassDescriptor(zygoteSocket, socket)) {
-    do got = recv(zygoteSocket, &reply, sizeof reply, 0);
-    while (got < 0 && errno == EINTR);
-  }
+  ssize_t got;
+  do got = recv(zygoteSocket, &reply, sizeof reply, 0);
+  while (got < 0 && errno == EINTR);
   if (got != sizeof reply) {
     ForgetZygote();
     return false;
   }
   pid = reply.pid;
   status = reply.error;
+  return true;
+}
+
+// A socket pair for one session: the server's end first. False with the reason.
+bool SessionSocketPair(int (&pair)[2], std::string& error) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+    error = std::string("socketpair: ") + std::strerror(errno);
+    return false;
+  }
+  if (pair[1] == SessionSocket) {
+    // dup2 onto itself would leave close-on-exec set.
+    const int moved = fcntl(pair[1], F_DUPFD_CLOEXEC, SessionSocket + 1);
+    close(pair[1]);
+    pair[1] = moved;
+  }
   return true;
 }
 
@@ -388,6 +430,8 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
   }
   close(pair[1]);
   close(reap[1]);
+  // While this program is still one thread: the zygote has none of it.
+  ReserveDescriptors(settings.maxSessions, pair[0]);
   zygoteSocket = pair[0];
   zygotePid = pid;
   // Only pids the zygote will never hand to a tab come this way, so no
@@ -414,33 +458,61 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
 
 bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& process, std::string& error) {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-    error = std::string("socketpair: ") + std::strerror(errno);
+  if (!SessionSocketPair(pair, error)) return false;
+  pid_t pid = -1;
+  int status = 0;
+  if (!ForkFromZygote(pair[1], pid, status)) status = ExecSession(settings, pair[1], pid);
+  close(pair[1]);
+  return CompleteSpawn(pair[0], pid, status, process, error);
+}
+
+int ZygoteAnswerSocket() { return zygoteSocket; }
+
+bool AskZygoteForSession(int& serverEnd) {
+  int pair[2];
+  std::string ignored;
+  if (zygoteSocket < 0 || !SessionSocketPair(pair, ignored)) return false;
+  const bool asked = AskZygote(pair[1]);
+  close(pair[1]);
+  if (!asked) {
+    close(pair[0]);
     return false;
   }
-  if (pair[1] == SessionSocket) {
-    // dup2 onto itself would leave close-on-exec set.
-    const int moved = fcntl(pair[1], F_DUPFD_CLOEXEC, SessionSocket + 1);
-    close(pair[1]);
-    pair[1] = moved;
+  serverEnd = pair[0];
+  return true;
+}
+
+int TakeZygoteAnswer(pid_t& pid, int& status) {
+  if (zygoteSocket < 0) return -1;
+  ZygoteReply reply;
+  ssize_t got;
+  do got = recv(zygoteSocket, &reply, sizeof reply, MSG_DONTWAIT);
+  while (got < 0 && errno == EINTR);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+  if (got != sizeof reply) {
+    ForgetZygote();
+    return -1;
   }
-  int status = 0;
-  if (!ForkFromZygote(pair[1], process.pid, status)) status = ExecSession(settings, pair[1], process.pid);
-  close(pair[1]);
+  pid = reply.pid;
+  status = reply.error;
+  return 1;
+}
+
+bool CompleteSpawn(int serverEnd, pid_t pid, int status, SpawnedProcess& process, std::string& error) {
   if (status != 0) {
-    close(pair[0]);
+    close(serverEnd);
     error = std::string("cannot start a session process: ") + std::strerror(status);
     return false;
   }
-  process.socket = pair[0];
-  process.exitWatch = static_cast<int>(syscall(SYS_pidfd_open, process.pid, 0));
-  if (process.exitWatch < 0) {
+  const int exitWatch = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (exitWatch < 0) {
     error = std::string("pidfd_open: ") + std::strerror(errno);
-    kill(process.pid, SIGKILL);
-    waitpid(process.pid, nullptr, 0);
-    close(pair[0]);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(serverEnd);
     return false;
   }
+  process = {pid, serverEnd, exitWatch};
   return true;
 }
 

@@ -38,6 +38,7 @@
 #include "web/pending_connections.h"
 #include "web/record_wire.h"
 #include "web/session_spawn.h"
+#include "web/session_starter.h"
 #include "web/session_wire.h"
 #include "web/student_name.h"
 #include "web/teacher_live_page.h"
@@ -225,6 +226,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnProcessExit(beast::error_code error);
   void OnProcessEnd();
   void OnEvicted();
+  void OnStarted(bool started, const SpawnedProcess& process, const std::string& problem);
   // Transitions.
   void Run(const SpawnedProcess& process);  // Connecting to Running
   void PageGone(const std::string& why);    // Running or Closing to Reaping
@@ -324,7 +326,11 @@ class Server {
   const AllowedHosts& Allowed() const { return allowed_; }
   PendingConnections& Pending() { return pending_; }
   const std::string& Page() const { return page_; }
-  bool SeatsTaken() const { return static_cast<int>(sessions_.size()) >= settings_.maxSessions; }
+  // A session still starting holds its seat.
+  bool SeatsTaken() const {
+    return static_cast<int>(sessions_.size()) + starter_.Unanswered() >= settings_.maxSessions;
+  }
+  SessionStarter& Starter() { return starter_; }
   bool Stopping() const { return stopping_; }
   int Register(const std::shared_ptr<Session>& session) {
     const int id = nextId_++;
@@ -403,6 +409,7 @@ class Server {
   int spare_ = -1;
   net::signal_set signals_;
   std::map<int, std::shared_ptr<Session>> sessions_;
+  SessionStarter starter_{io_};
   int nextId_ = 1;
   bool stopping_ = false;
   TeacherSessions teachers_;
@@ -802,14 +809,21 @@ void Session::OnAccepted(beast::error_code error) {
       return;
     }
   }
-  SpawnedProcess process;
-  std::string problem;
-  if (!SpawnSessionProcess(server_.Settings(), process, problem)) {
+  server_.Starter().Start(server_.Settings(), [self = shared_from_this()](bool started, const SpawnedProcess& process,
+                                                                         const std::string& problem) {
+    self->OnStarted(started, process, problem);
+  });
+}
+
+void Session::OnStarted(bool started, const SpawnedProcess& process, const std::string& problem) {
+  if (!started) {
     Log(problem);
     Finish(websocket::close_code::internal_error, "The tutor could not be started.");
     return;
   }
   Run(process);
+  // Told to stop while it started: it ends with the others.
+  if (server_.Stopping()) Finish(websocket::close_code::going_away, "The server is shutting down.");
 }
 
 // Closed as one of the oldest connections that are not yet sessions: the

@@ -597,6 +597,83 @@ def run_pool_sessions_dying(binary, lists):
         server.stop()
 
 
+def run_slow_hand_over(binary, lists):
+    """A tab whose ready session is slow to take it holds up neither another
+    tab's keys nor its own seat, and gets its tutor once the session takes it."""
+    # Grown for every seat while the server was one thread: grown as tabs
+    # come, each growth would hold the server's thread for a grace period.
+    seats = 200
+    server = Server(binary, lists, "--max-sessions", str(seats))
+    try:
+        table = int(proc_status(server.process.pid, "FDSize"))
+        check(table >= 64 + 4 * seats, f"the descriptor table of a server of {seats} seats holds {table}")
+    finally:
+        server.stop()
+    print("ok: the server's descriptor table is sized for every seat from the start")
+
+    server = Server(binary, lists, "--max-sessions", "3")
+    try:
+        first = open_at_menu(server.port)
+        ready = waiting_sessions(server, 3)
+        for pid in ready:
+            os.kill(pid, signal.SIGSTOP)
+        # Upgraded at once; their sessions wait in line behind a stopped one.
+        slow, queued = Tab(server.port), Tab(server.port)
+        check(slow.upgraded and queued.upgraded, f"the tabs were not upgraded: {slow.status}, {queued.status}")
+        still_serving(first, "ab")
+        # The zygote gives up on a stuck session after seconds: had the keys
+        # waited for the hand-over, they would have come after every stopped
+        # session was passed over and killed.
+        stopped = [pid for pid in ready if process_state(pid) == "T"]
+        check(len(stopped) >= 2, f"the keys waited for the stuck hand-over: of {ready}, {stopped} are left")
+        print("ok: a tab's keys are echoed while another tab's session is slow to take it")
+
+        code, reason = Tab(server.port).wait_for_close()
+        check(code == 1013 and "seats are taken" in reason, f"a tab past the seats got {code} {reason!r}")
+        print("ok: tabs whose sessions are still starting hold their seats")
+
+        for pid in ready:
+            os.kill(pid, signal.SIGCONT)
+        for tab in (slow, queued):
+            tab.wait_for_text("Press Return")
+            tab.type_line("")
+            tab.wait_for_text(MENU_TITLE)
+            still_serving(tab, "cd")
+        print("ok: once its session takes it, the slow tab and the one behind it get working tutors")
+        for tab in (first, slow, queued):
+            tab.close()
+    finally:
+        server.stop()
+
+
+def run_zygote_gone_while_asked(binary, lists):
+    """A tab whose session the zygote had not yet handed over when it died
+    gets a session started afresh."""
+    server = Server(binary, lists, "--max-sessions", "2")
+    ready = set()
+    try:
+        ready = waiting_sessions(server, 2)
+        for pid in ready:
+            os.kill(pid, signal.SIGSTOP)
+        (zygote,) = [child for child in children_of(server.process.pid) if command_of(child) == "zentrivo-zygote"]
+        tab = Tab(server.port)
+        check(tab.upgraded, f"the upgrade was refused: {tab.status}")
+        time.sleep(0.3)  # for the ask to reach the zygote, stuck on a stopped session
+        os.kill(zygote, signal.SIGKILL)
+        tab.wait_for_text("Press Return")
+        tab.type_line("")
+        tab.wait_for_text(MENU_TITLE)
+        still_serving(tab, "gh")
+        check(server.session_pid(1) not in ready, "the tab went to a stopped session")
+        print("ok: a tab still waiting for the zygote when it dies gets a session started afresh")
+        tab.close()
+    finally:
+        for pid in ready:
+            if process_state(pid) is not None:
+                os.kill(pid, signal.SIGCONT)
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -611,6 +688,8 @@ def main():
         run_server_started_unclean(arguments.server, arguments.run_dir)
         run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
         run_pool_sessions_dying(arguments.server, arguments.run_dir)
+        run_slow_hand_over(arguments.server, arguments.run_dir)
+        run_zygote_gone_while_asked(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
         return 1
