@@ -97,8 +97,9 @@ void LiveChannel::Run() {
   Connection connection;
   auto pause = FirstPause;
   bool failing = false;
-  const std::string listen = std::string("LISTEN ") + LiveChannelName;
-  const std::string notify = std::string("SELECT count(pg_notify('") + LiveChannelName + "', n)) FROM unnest($1::text[]) AS n";
+  const std::string listen = std::string("LISTEN ").append(LiveChannelName);
+  const std::string notify =
+      std::string("SELECT count(pg_notify('").append(LiveChannelName).append("', n)) FROM unnest($1::text[]) AS n");
   while (!Stopping()) {
     if (!connection) {
       const std::array<const char*, 4> keywords = {"connect_timeout", "application_name", "dbname", nullptr};

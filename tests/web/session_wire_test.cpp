@@ -114,7 +114,7 @@ TEST(StartPacketTest, CarriesTheStoreAndTheStudent) {
     EXPECT_EQ(decoded.student, start.student);
   }
   SessionStart decoded;
-  for (const std::string packet : {std::string(), std::string("N/srv/class.sqlite"), std::string("S\0Ana", 5),
+  for (const std::string& packet : {std::string(), std::string("N/srv/class.sqlite"), std::string("S\0Ana", 5),
                                    std::string("N/s\0Ana\0Ben", 11), std::string(MaxStartPacketBytes + 1, 'N')}) {
     EXPECT_FALSE(DecodeStartPacket(packet, decoded)) << packet;
   }
