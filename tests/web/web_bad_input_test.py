@@ -417,6 +417,27 @@ def children_of(pid):
         return {int(child) for child in children.read().split()}
 
 
+def the_zygote(server, pids, timeout=10.0):
+    """The server's one zygote and its children, sessions pids among them. A
+    session just forked for the pool bears the zygote's name until it names
+    itself, so a count of that name is taken once no such fork is in between."""
+    deadline = time.monotonic() + timeout
+    while True:
+        children = children_of(server.process.pid)
+        zygotes = []
+        for child in children:
+            try:
+                if command_of(child) == "zentrivo-zygote":
+                    zygotes.append(child)
+            except FileNotFoundError:
+                pass
+        if (len(zygotes) == 1 and set(pids) <= children) or time.monotonic() > deadline:
+            check(len(zygotes) == 1 and set(pids) <= children,
+                  f"the server's children are {children}, of which {zygotes} are named as the zygote, sessions {pids}")
+            return zygotes[0], children
+        time.sleep(0.02)
+
+
 def expect_clean_sessions(server, sessions):
     """Each session's process has default signals, no descriptor but its own,
     a process group of its own and the server as its parent, and its tab works."""
@@ -456,10 +477,7 @@ def run_server_started_unclean(binary, lists):
     os.close(stray)
     try:
         forked, pids = expect_clean_sessions(server, (1, 2))
-        children = children_of(server.process.pid)
-        zygotes = [child for child in children if command_of(child) == "zentrivo-zygote"]
-        check(len(zygotes) == 1 and set(pids) <= children, f"the server's children are {children}, sessions {pids}")
-        (zygote,) = zygotes
+        zygote, children = the_zygote(server, pids)
         check(os.getpgid(zygote) == zygote, f"the zygote is in process group {os.getpgid(zygote)}")
         check(all(command_of(pid) == command_of(server.process.pid) for pid in pids), "a session is named otherwise")
         print("ok: sessions forked by the zygote get default signals, only their own descriptors and a process group"
