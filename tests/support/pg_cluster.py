@@ -104,8 +104,19 @@ class Cluster:
 
     def start(self):
         options = f"-p {self.port} -h 127.0.0.1 -k {self.folder} -c fsync=off -c max_connections=200"
-        self._run("pg_ctl", "-D", self.data, "-o", options, "-l", self.log, "-w", "-t", "60", "start")
+        try:
+            self._run("pg_ctl", "-D", self.data, "-o", options, "-l", self.log, "-w", "-t", "60", "start")
+        except RuntimeError as error:
+            raise RuntimeError(f"{error}\n{self.log_tail()}") from None
         self.running = True
+
+    def log_tail(self, lines=20):
+        """The server's last lines: why it did not start. They hold no password."""
+        try:
+            with open(self.log) as log:
+                return "".join(log.readlines()[-lines:])
+        except OSError:
+            return ""
 
     def stop(self, mode="fast"):
         if self.running:
