@@ -21,7 +21,7 @@ import threading
 import time
 import traceback
 
-from web_harness import MENU_TITLE, Closed, Server, Tab, get, http_request, process_exists
+from web_harness import MENU_TITLE, PROCESS_GONE, Closed, Server, Tab, get, http_request, process_exists
 
 
 def check(condition, message):
@@ -429,7 +429,7 @@ def the_zygote(server, pids, timeout=10.0):
             try:
                 if command_of(child) == "zentrivo-zygote":
                     zygotes.append(child)
-            except FileNotFoundError:
+            except PROCESS_GONE:
                 pass
         if (len(zygotes) == 1 and set(pids) <= children) or time.monotonic() > deadline:
             check(len(zygotes) == 1 and set(pids) <= children,
@@ -506,7 +506,7 @@ def process_state(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0]
-    except FileNotFoundError:
+    except PROCESS_GONE:
         return None
 
 
@@ -521,7 +521,7 @@ def waiting_sessions(server, count, timeout=20.0):
             try:
                 if process_state(child) not in ("Z", None) and command_of(child) == command_of(server.process.pid):
                     ready.add(child)
-            except FileNotFoundError:
+            except PROCESS_GONE:
                 pass
         if len(ready) >= count or time.monotonic() > deadline:
             check(len(ready) == count, f"{len(ready)} sessions wait for a tab, not {count}")
