@@ -11,6 +11,7 @@ import atexit
 import glob
 import os
 import pwd
+import random
 import secrets
 import shutil
 import signal
@@ -56,6 +57,24 @@ def missing_exit_code(reason):
 
 
 def free_port():
+    """A loopback port free now, for a program to bind later. It comes from
+    below the range the kernel picks ports from by itself: a port of that
+    range, let go, can be taken meanwhile by the own end of any connection a
+    test in parallel opens, and the program then cannot bind it."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
+            lowest = int(ports.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        lowest = 32768
+    below = range(max(1024, lowest - 12000), lowest)
+    for _ in range(100 if len(below) >= 1000 else 0):
+        port = random.choice(below)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                continue
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
