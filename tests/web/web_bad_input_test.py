@@ -417,12 +417,24 @@ def children_of(pid):
         return {int(child) for child in children.read().split()}
 
 
-def the_zygote(server, pids, timeout=10.0):
-    """The server's one zygote and its children, sessions pids among them. A
-    session just forked for the pool bears the zygote's name until it names
-    itself, so a count of that name is taken once no such fork is in between."""
+def settled(probe, timeout=10.0):
+    """What probe returns once its checks hold. A process it looks at may be
+    between two steps of setting itself up (a session just forked for the pool
+    bears the zygote's name, then the session's, before it has closed what it
+    got from the zygote); a fault stays, and fails at the deadline."""
     deadline = time.monotonic() + timeout
     while True:
+        try:
+            return probe()
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.02)
+
+
+def the_zygote(server, pids):
+    """The server's one zygote and its children, sessions pids among them."""
+    def look():
         children = children_of(server.process.pid)
         zygotes = []
         for child in children:
@@ -431,11 +443,10 @@ def the_zygote(server, pids, timeout=10.0):
                     zygotes.append(child)
             except PROCESS_GONE:
                 pass
-        if (len(zygotes) == 1 and set(pids) <= children) or time.monotonic() > deadline:
-            check(len(zygotes) == 1 and set(pids) <= children,
-                  f"the server's children are {children}, of which {zygotes} are named as the zygote, sessions {pids}")
-            return zygotes[0], children
-        time.sleep(0.02)
+        check(len(zygotes) == 1 and set(pids) <= children,
+              f"the server's children are {children}, of which {zygotes} are named as the zygote, sessions {pids}")
+        return zygotes[0], children
+    return settled(look)
 
 
 def expect_clean_sessions(server, sessions):
@@ -536,7 +547,8 @@ def run_pool_of_a_seat_each(binary, lists):
     server = Server(binary, lists, "--max-sessions", "3")
     try:
         ready = waiting_sessions(server, 3)
-        for pid in ready:
+
+        def clean(pid):
             check(int(proc_status(pid, "SigIgn"), 16) & ~LIBC_SIGNALS == 0, f"waiting session {pid} ignores signals")
             check(proc_status(pid, "SigBlk") == "0" * 16, f"waiting session {pid} blocks signals")
             check(os.getpgid(pid) == pid, f"waiting session {pid} is in process group {os.getpgid(pid)}")
@@ -544,6 +556,9 @@ def run_pool_of_a_seat_each(binary, lists):
             held = [os.readlink(f"/proc/{pid}/fd/{fd}") for fd in fds]
             check(fds[:3] == ["0", "1", "2"] and len(fds) == 4 and held[3].startswith("socket:"),
                   f"waiting session {pid} holds {list(zip(fds, held))}")
+
+        for pid in ready:
+            settled(lambda: clean(pid))
         print("ok: a session waits ready for each seat, with default signals, a process group of its own and one socket")
 
         dead = min(ready)
