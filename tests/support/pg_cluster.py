@@ -11,6 +11,7 @@ import atexit
 import glob
 import os
 import pwd
+import random
 import secrets
 import shutil
 import signal
@@ -56,6 +57,24 @@ def missing_exit_code(reason):
 
 
 def free_port():
+    """A loopback port free now, for a program to bind later. It comes from
+    below the range the kernel picks ports from by itself: a port of that
+    range, let go, can be taken meanwhile by the own end of any connection a
+    test in parallel opens, and the program then cannot bind it."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
+            lowest = int(ports.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        lowest = 32768
+    below = range(max(1024, lowest - 12000), lowest)
+    for _ in range(100 if len(below) >= 1000 else 0):
+        port = random.choice(below)
+        with socket.socket() as probe:
+            try:
+                probe.bind(("127.0.0.1", port))
+                return port
+            except OSError:
+                continue
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
@@ -104,8 +123,19 @@ class Cluster:
 
     def start(self):
         options = f"-p {self.port} -h 127.0.0.1 -k {self.folder} -c fsync=off -c max_connections=200"
-        self._run("pg_ctl", "-D", self.data, "-o", options, "-l", self.log, "-w", "-t", "60", "start")
+        try:
+            self._run("pg_ctl", "-D", self.data, "-o", options, "-l", self.log, "-w", "-t", "60", "start")
+        except RuntimeError as error:
+            raise RuntimeError(f"{error}\n{self.log_tail()}") from None
         self.running = True
+
+    def log_tail(self, lines=20):
+        """The server's last lines: why it did not start. They hold no password."""
+        try:
+            with open(self.log) as log:
+                return "".join(log.readlines()[-lines:])
+        except OSError:
+            return ""
 
     def stop(self, mode="fast"):
         if self.running:

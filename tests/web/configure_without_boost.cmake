@@ -3,6 +3,10 @@
 # and checks that configure passes, says in one line that zentrivo-web is
 # not built and which package brings it, and registers the server's tests
 # as tests that skip. Configure only: nothing is built.
+# A tree of this run's own, so that two runs of the suite on one build tree
+# do not configure into each other's.
+string(RANDOM LENGTH 12 run)
+set(SCRATCH ${SCRATCH}-${run})
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SCRATCH} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER}

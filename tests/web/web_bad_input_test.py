@@ -21,7 +21,7 @@ import threading
 import time
 import traceback
 
-from web_harness import MENU_TITLE, Closed, Server, Tab, get, http_request, process_exists
+from web_harness import MENU_TITLE, PROCESS_GONE, Closed, Server, Tab, get, http_request, process_exists
 
 
 def check(condition, message):
@@ -417,6 +417,38 @@ def children_of(pid):
         return {int(child) for child in children.read().split()}
 
 
+def settled(probe, timeout=10.0):
+    """What probe returns once its checks hold. A process it looks at may be
+    between two steps of setting itself up (a session just forked for the pool
+    bears the zygote's name, then the session's, before it has closed what it
+    got from the zygote); a fault stays, and fails at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            return probe()
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.02)
+
+
+def the_zygote(server, pids):
+    """The server's one zygote and its children, sessions pids among them."""
+    def look():
+        children = children_of(server.process.pid)
+        zygotes = []
+        for child in children:
+            try:
+                if command_of(child) == "zentrivo-zygote":
+                    zygotes.append(child)
+            except PROCESS_GONE:
+                pass
+        check(len(zygotes) == 1 and set(pids) <= children,
+              f"the server's children are {children}, of which {zygotes} are named as the zygote, sessions {pids}")
+        return zygotes[0], children
+    return settled(look)
+
+
 def expect_clean_sessions(server, sessions):
     """Each session's process has default signals, no descriptor but its own,
     a process group of its own and the server as its parent, and its tab works."""
@@ -456,10 +488,7 @@ def run_server_started_unclean(binary, lists):
     os.close(stray)
     try:
         forked, pids = expect_clean_sessions(server, (1, 2))
-        children = children_of(server.process.pid)
-        zygotes = [child for child in children if command_of(child) == "zentrivo-zygote"]
-        check(len(zygotes) == 1 and set(pids) <= children, f"the server's children are {children}, sessions {pids}")
-        (zygote,) = zygotes
+        zygote, children = the_zygote(server, pids)
         check(os.getpgid(zygote) == zygote, f"the zygote is in process group {os.getpgid(zygote)}")
         check(all(command_of(pid) == command_of(server.process.pid) for pid in pids), "a session is named otherwise")
         print("ok: sessions forked by the zygote get default signals, only their own descriptors and a process group"
@@ -488,7 +517,7 @@ def process_state(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0]
-    except FileNotFoundError:
+    except PROCESS_GONE:
         return None
 
 
@@ -503,7 +532,7 @@ def waiting_sessions(server, count, timeout=20.0):
             try:
                 if process_state(child) not in ("Z", None) and command_of(child) == command_of(server.process.pid):
                     ready.add(child)
-            except FileNotFoundError:
+            except PROCESS_GONE:
                 pass
         if len(ready) >= count or time.monotonic() > deadline:
             check(len(ready) == count, f"{len(ready)} sessions wait for a tab, not {count}")
@@ -518,7 +547,8 @@ def run_pool_of_a_seat_each(binary, lists):
     server = Server(binary, lists, "--max-sessions", "3")
     try:
         ready = waiting_sessions(server, 3)
-        for pid in ready:
+
+        def clean(pid):
             check(int(proc_status(pid, "SigIgn"), 16) & ~LIBC_SIGNALS == 0, f"waiting session {pid} ignores signals")
             check(proc_status(pid, "SigBlk") == "0" * 16, f"waiting session {pid} blocks signals")
             check(os.getpgid(pid) == pid, f"waiting session {pid} is in process group {os.getpgid(pid)}")
@@ -526,6 +556,9 @@ def run_pool_of_a_seat_each(binary, lists):
             held = [os.readlink(f"/proc/{pid}/fd/{fd}") for fd in fds]
             check(fds[:3] == ["0", "1", "2"] and len(fds) == 4 and held[3].startswith("socket:"),
                   f"waiting session {pid} holds {list(zip(fds, held))}")
+
+        for pid in ready:
+            settled(lambda: clean(pid))
         print("ok: a session waits ready for each seat, with default signals, a process group of its own and one socket")
 
         dead = min(ready)

@@ -242,14 +242,16 @@ def the_teacher_signs_in(binary, lists, store, scratch):
     try:
         expect_forbidden(server, None, "no cookie")
         expect_forbidden(server, "zentrivo_teacher=" + "0" * 32, "a forged cookie")
+        # Counted from the first attempt: the time this client takes between
+        # an answer and its next attempt is its own, longer on a loaded machine.
         took = []
+        start = time.monotonic()
         for wrong in ("not-the-token", token[:-1], token + "x"):
-            start = time.monotonic()
             status, cookie, _, body = sign_in(server, wrong)
             took.append(time.monotonic() - start)
             check(" 403 " in status and body.decode() == WRONG_TOKEN and not cookie,
                   f"a wrong token was answered {status} {cookie!r} {body!r}")
-        check(took[1] >= 0.8 and took[2] >= 0.8, f"wrong tokens were answered after {took} s")
+        check(took[1] >= 1.0 and took[2] >= 2.0, f"wrong tokens were answered {took} s after the first was sent")
         status, cookie, whole, _ = sign_in(server, token)
         check(" 200 " in status and cookie.startswith("zentrivo_teacher="), f"the right token got {status} {whole!r}")
         for attribute in ("HttpOnly", "SameSite=Strict", "Path=/teacher"):
@@ -284,7 +286,7 @@ def the_teacher_signs_in(binary, lists, store, scratch):
     finally:
         server.stop()
     print(f"ok: the teacher's paths answer 403 without a cookie, with a forged one and with one from before a "
-          f"restart; wrong tokens were answered after {took[1]:.1f} and {took[2]:.1f} s; the right one gives "
+          f"restart; wrong tokens were answered {took[1]:.1f} and {took[2]:.1f} s after the first was sent; the right one gives "
           "the cookie, the class table and the CSV of Ana's rows")
 
 

@@ -311,10 +311,15 @@ class Server:
             return None
 
 
+# What reading /proc/PID raises once the process is gone: no such file when
+# it went before the open, no such process when it was reaped in between.
+PROCESS_GONE = (FileNotFoundError, ProcessLookupError)
+
+
 def process_exists(pid):
     """True while pid is a live process (a zombie counts as gone)."""
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except FileNotFoundError:
+    except PROCESS_GONE:
         return False
