@@ -111,7 +111,7 @@ int ReadPhraseArguments(std::string_view command, std::span<const std::string_vi
     if (!options.Error().empty()) return BadUsage(options.Error());
   }
 
-  if (!verbText) return BadUsage(std::string(command) + " needs a VERB");
+  if (!verbText) return BadUsage(std::string(command).append(" needs a VERB"));
   if (stressedFlag && unstressedFlag) return BadUsage("give --stressed or --unstressed, not both");
   if (stressedFlag) read.stressed = true;
   if (unstressedFlag) read.stressed = false;

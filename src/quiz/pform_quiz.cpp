@@ -71,7 +71,7 @@ Asking FormAsking(const Word& listed, int form, const PForms& forms, const PForm
   asking.item = 4;
   asking.title = SectionTitle(4);
   asking.verb = listed.str();
-  asking.asked = "P" + std::to_string(form);
+  asking.asked = std::string("P").append(std::to_string(form));
   asking.expected = forms[form].str();
   asking.answer = answer.typed.str();
   asking.right = answer.reply == Reply::Right;

@@ -56,7 +56,7 @@ std::uint32_t QuizRandom::ClockSeed() {
 
 std::string RecordedRule(const RuleText& rule) {
   std::string line = rule.line1.str();
-  if (!rule.line2.empty()) line += " " + rule.line2.str();
+  if (!rule.line2.empty()) line.append(" ").append(rule.line2.str());
   return line;
 }
 

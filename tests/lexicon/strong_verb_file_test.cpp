@@ -219,7 +219,7 @@ TEST(StrongVerbTree, HasTheShapeOfPlainDescendingInsertionOnceItsWalksGrowLong) 
     FillStrongVerbTree(verbs, tree);
     ASSERT_EQ(Shape(tree.root), ShapeOfPlainDescent(verbs));
     for (const auto& verb : verbs) {
-      for (const std::string word : {verb.stem.str(), "under" + verb.stem.str(), verb.stem.str() + "d"}) {
+      for (const std::string& word : {verb.stem.str(), "under" + verb.stem.str(), verb.stem.str() + "d"}) {
         ASSERT_EQ(MatchStrongVerb(Word(word), tree), FindStrongVerbNode(ReverseWord(word), tree.root)) << word;
       }
     }

@@ -25,25 +25,25 @@
 
 namespace zentrivo {
 
-namespace {
-
-// Long enough for the rest of a key's escape sequence to arrive, short
-// enough that a lone Escape feels immediate.
-constexpr int EscapeDelayMilliseconds = 25;
-
 // A code page 437 byte as curses stores it: the character, plus the
 // alternate character set for the fallback line drawing.
-struct Glyph {
+struct CursesGlyph {
   wchar_t character = L' ';
   attr_t attributes = A_NORMAL;
 };
 
 // An attribute byte as curses shows it; unknown until first used.
-struct Look {
+struct CursesLook {
   attr_t attributes = A_NORMAL;
   short pair = 0;
   bool known = false;
 };
+
+namespace {
+
+// Long enough for the rest of a key's escape sequence to arrive, short
+// enough that a lone Escape feels immediate.
+constexpr int EscapeDelayMilliseconds = 25;
 
 // Rows counted from 0, as curses counts them.
 bool RowsEqual(const ScreenSnapshot& a, const ScreenSnapshot& b, int row) {
@@ -92,8 +92,8 @@ struct NcursesTerminal::State {
   attr_t blinking = A_BLINK;  // or what stands in for it on this terminal
   ColourPairs pairs{0};
   bool pairsRanOut = false;
-  std::array<Glyph, 256> glyphs{};
-  std::array<Look, 256> looks{};
+  std::array<CursesGlyph, 256> glyphs{};
+  std::array<CursesLook, 256> looks{};
 
   ScreenSnapshot model{};  // as last presented
   int cursorColumn = 1;
@@ -112,7 +112,7 @@ struct NcursesTerminal::State {
 
   void BuildGlyphs(bool utf8) {
     for (int byte = 0; byte < 256; ++byte) {
-      Glyph& glyph = glyphs[static_cast<std::size_t>(byte)];
+      CursesGlyph& glyph = glyphs[static_cast<std::size_t>(byte)];
       const char32_t codePoint = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
       if (utf8 && wcwidth(static_cast<wchar_t>(codePoint)) == 1) {
         glyph = {static_cast<wchar_t>(codePoint), A_NORMAL};
@@ -129,8 +129,8 @@ struct NcursesTerminal::State {
     }
   }
 
-  const Look& LookFor(std::uint8_t attribute) {
-    Look& look = looks[attribute];
+  const CursesLook& LookFor(std::uint8_t attribute) {
+    CursesLook& look = looks[attribute];
     if (look.known) return look;
     const TerminalStyle style = StyleFor(attribute, colours);
     look.attributes = A_NORMAL;
@@ -155,8 +155,8 @@ struct NcursesTerminal::State {
     std::array<cchar_t, ScreenColumns + 1> line{};
     for (int column = 0; column < ScreenColumns; ++column) {
       const Cell cell = model.CellAt(column + 1, row + 1);
-      const Glyph& glyph = glyphs[cell.character];
-      const Look& look = LookFor(cell.attribute);
+      const CursesGlyph& glyph = glyphs[cell.character];
+      const CursesLook& look = LookFor(cell.attribute);
       const wchar_t text[2] = {glyph.character, L'\0'};
       setcchar(&line[static_cast<std::size_t>(column)], text, glyph.attributes | look.attributes, look.pair, nullptr);
     }
