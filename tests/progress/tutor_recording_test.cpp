@@ -291,6 +291,14 @@ TEST_F(TutorRecordingTest, ADamagedFileIsSetAsideUnchangedAndANewOneStarted) {
          return sound.substr(0, sound.size() / 2 + 100);
        }},
       {"an index entry only a write meets", BreakTheLastTimeIndexEntry},
+      // Read as UTF-8 at first, refused at the next reading of the schema,
+      // which an older file's migration brings on once it is committed.
+      {"an older file whose text encoding has its low bits clear",
+       [](const fs::path&) {
+         std::string bytes = ReadFile(ZENTRIVO_TEST_DIR "/fixtures/progress_v1.sqlite");
+         bytes.replace(56, 4, std::string("\0\0\0\4", 4));
+         return bytes;
+       }},
       {"a schema version below zero",
        [](const fs::path& file) {
          Sql(file, "PRAGMA user_version = -3");

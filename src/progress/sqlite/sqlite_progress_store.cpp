@@ -102,6 +102,30 @@ int ReadHeader(SqliteDatabase& db, std::int64_t& applicationId, std::int64_t& ve
   return SQLITE_OK;
 }
 
+// Reads the file's header and schema a second time, as a schema change makes
+// SQLite do after its commit. A text encoding whose two low bits are clear
+// passes the first reading as UTF-8 and fails the second, so a migration
+// would be committed into a file that then refuses every asking.
+int ReadSchemaAgain(SqliteDatabase& db, const std::string& path) {
+  int rc = SQLITE_OK;
+  {
+    SqliteStatement attach;
+    rc = attach.Prepare(db.get(), "ATTACH ?1 AS second_reading");
+    if (rc != SQLITE_OK) return rc;
+    attach.Bind(1, path);
+    rc = attach.Step();
+    if (rc != SQLITE_DONE) return rc;
+  }
+  {
+    SqliteStatement count;
+    rc = count.Prepare(db.get(), "SELECT count(*) FROM second_reading.sqlite_schema");
+    if (rc == SQLITE_OK) rc = count.Step();
+  }
+  const int detached = db.Execute("DETACH second_reading");
+  if (rc != SQLITE_ROW) return rc;
+  return detached;
+}
+
 // Waits for another writer in steps of a millisecond, up to the limit: a
 // tutor answering fast then never starves behind another, as it can with
 // SQLite's own waits, which grow to 100 ms between tries.
@@ -232,6 +256,9 @@ SqliteProgressStore::Outcome SqliteProgressStore::CheckAndMigrate() {
     if (rc == SQLITE_ROW && check.Text(0) != "ok") return Outcome::Damaged;
     if (rc != SQLITE_ROW) return Classify(rc);
   }
+  rc = ReadSchemaAgain(db_, path_);
+  if ((rc & 0xFF) == SQLITE_ERROR) return Outcome::Damaged;  // its header does not bear a second reading
+  if (rc != SQLITE_OK) return Classify(rc);
 
   // Inside one write transaction: an older file is migrated, the statements
   // are prepared, and an asking and a look are tried and taken back, so that
