@@ -60,6 +60,8 @@ struct Fixture {
     settings.longestPause = std::chrono::milliseconds(8);
     queue = std::make_unique<StoreQueue>(
         [this](std::string& error) -> std::unique_ptr<ProgressStore> {
+          // A test holding the lock keeps the writer from connecting meanwhile.
+          std::lock_guard lock(db.mutex);
           if (!db.reachable) {
             error = "connection refused";
             return nullptr;
@@ -94,7 +96,11 @@ struct Fixture {
 TEST(StoreQueue, RecordsWaitWhileTheStoreIsAwayAndAreWrittenOnceInOrderWhenItIsBack) {
   Fixture f(100);
   f.db.reachable = false;
-  for (const char* verb : {"walk", "go", "see"}) ASSERT_TRUE(f.Push("Ana", verb));
+  {
+    // All three are in before the writer's first try, which the log counts.
+    std::lock_guard lock(f.db.mutex);
+    for (const char* verb : {"walk", "go", "see"}) ASSERT_TRUE(f.Push("Ana", verb));
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(f.queue->Waiting(), 3u);
   EXPECT_TRUE(f.Rows().empty());
