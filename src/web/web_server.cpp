@@ -189,7 +189,7 @@ class TeacherLive : public std::enable_shared_from_this<TeacherLive> {
   void Close(websocket::close_code code, const char* reason);
 
   Server& server_;
-  websocket::stream<beast::tcp_stream> page_;
+  websocket::stream<NamedCloseStream> page_;
   net::steady_timer ticker_;
   LiveBatcher batcher_;
   beast::flat_buffer buffer_;
@@ -707,6 +707,7 @@ void TeacherLive::Start(http::request<http::empty_body> request) {
   page_.auto_fragment(false);  // a batch is one frame, however large
   page_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
     if (error) return;
+    self->page_.next_layer().FramesStartHere();
     self->open_ = true;
     Log("a teacher's page is watching (" + std::to_string(self->server_.TeachersWatching()) + " of " +
         std::to_string(self->server_.Settings().maxTeachers) + ")");
@@ -761,7 +762,7 @@ void TeacherLive::Close(websocket::close_code code, const char* reason) {
   // Sent after any batch being written, since Beast queues the close behind it.
   page_.async_close(websocket::close_reason(code, reason), [self = shared_from_this()](beast::error_code) {
     beast::error_code ignored;
-    beast::get_lowest_layer(self->page_).socket().close(ignored);
+    beast::get_lowest_layer(self->page_).close(ignored);
   });
 }
 
