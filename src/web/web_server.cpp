@@ -289,11 +289,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void OnSignInBody(beast::error_code error);
   void AnswerSignIn(const std::string& body);
   void Reply(http::status status, std::string body, const char* contentType, const char* securityPolicy = nullptr);
+  // Closes the socket should the read or write begun not be over by the deadline.
+  void WatchDeadline();
 
   Server& server_;
   PendingSlot slot_;
   std::string clientAddress_;
-  beast::tcp_stream stream_;
+  tcp::socket socket_;
+  // A request has RequestTime to arrive, and its answer as long to leave.
+  net::steady_timer deadlineTimer_;
+  Clock::time_point deadline_;
   beast::flat_buffer buffer_{MaxRequestHeadBytes};
   std::optional<http::request_parser<http::empty_body>> parser_;
   // Only a sign-in has a body.
@@ -431,32 +436,46 @@ class Server {
 // --- HTTP -------------------------------------------------------------------
 
 HttpConnection::HttpConnection(Server& server, tcp::socket socket)
-    : server_(server), clientAddress_(ClientAddress(socket)), stream_(std::move(socket)), answerTimer_(server.Io()) {}
+    : server_(server),
+      clientAddress_(ClientAddress(socket)),
+      socket_(std::move(socket)),
+      deadlineTimer_(server.Io()),
+      answerTimer_(server.Io()) {}
 
 void HttpConnection::Start(PendingSlot slot) {
   slot_ = std::move(slot);
   slot_.Rebind([weak = weak_from_this()] {
     beast::error_code ignored;
-    if (const auto self = weak.lock()) self->stream_.socket().close(ignored);
+    if (const auto self = weak.lock()) self->socket_.close(ignored);
   });
   ReadRequest();
+}
+
+void HttpConnection::WatchDeadline() {
+  deadlineTimer_.expires_at(deadline_);
+  deadlineTimer_.async_wait([weak = weak_from_this()](beast::error_code error) {
+    beast::error_code ignored;
+    if (const auto self = weak.lock(); self && !error) self->socket_.close(ignored);
+  });
 }
 
 void HttpConnection::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(MaxRequestHeadBytes);
   bodyParser_.reset();
-  stream_.expires_after(RequestTime);
-  http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+  deadline_ = Clock::now() + RequestTime;
+  WatchDeadline();
+  http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    self->deadlineTimer_.cancel();
     self->OnRequest(error);
   });
 }
 
 void HttpConnection::OnRequest(beast::error_code error) {
-  if (error == http::error::end_of_stream || error == beast::error::timeout || error == net::error::eof ||
+  if (error == http::error::end_of_stream || error == net::error::eof ||
       error == net::error::operation_aborted || error == net::error::connection_reset) {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
     return;
   }
   if (error) {
@@ -500,8 +519,11 @@ void HttpConnection::OnRequest(beast::error_code error) {
   }
   bodyParser_.emplace(std::move(*parser_));
   bodyParser_->body_limit(MaxSignInBodyBytes);
-  http::async_read(stream_, buffer_, *bodyParser_,
-                   [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnSignInBody(error); });
+  WatchDeadline();
+  http::async_read(socket_, buffer_, *bodyParser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    self->deadlineTimer_.cancel();
+    self->OnSignInBody(error);
+  });
 }
 
 void HttpConnection::Serve() {
@@ -529,8 +551,7 @@ void HttpConnection::Serve() {
         Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
               "text/plain; charset=utf-8");
       } else {
-        stream_.expires_never();
-        std::make_shared<Session>(server_, stream_.release_socket())->Start(std::move(request_), std::move(slot_));
+        std::make_shared<Session>(server_, std::move(socket_))->Start(std::move(request_), std::move(slot_));
       }
       return;
     case Route::Unknown:
@@ -576,8 +597,7 @@ void HttpConnection::ServeTeacher() {
                 " teacher pages may watch at once; close one and try again.\n",
             "text/plain; charset=utf-8");
     } else {
-      stream_.expires_never();
-      std::make_shared<TeacherLive>(server_, stream_.release_socket(), std::move(teacherId))->Start(std::move(request_));
+      std::make_shared<TeacherLive>(server_, std::move(socket_), std::move(teacherId))->Start(std::move(request_));
     }
     return;
   }
@@ -617,7 +637,7 @@ void HttpConnection::OnSignInBody(beast::error_code error) {
   }
   if (error) {
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
     return;
   }
   AnswerSignIn(bodyParser_->release().body());
@@ -682,14 +702,16 @@ void HttpConnection::Reply(http::status status, std::string body, const char* co
   response.keep_alive(request_.keep_alive());
   response.content_length(body.size());
   if (request_.method() != http::verb::head) response.body() = std::move(body);
-  stream_.expires_after(RequestTime);
-  http::async_write(stream_, response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+  deadline_ = Clock::now() + RequestTime;
+  WatchDeadline();
+  http::async_write(socket_, response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+    self->deadlineTimer_.cancel();
     if (!error && self->response_->keep_alive()) {
       self->ReadRequest();
       return;
     }
     beast::error_code ignored;
-    self->stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
   });
 }
 
