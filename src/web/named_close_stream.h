@@ -40,14 +40,36 @@ class NamedCloseStream {
   template <class ConstBuffers, class Token>
   auto async_write_some(const ConstBuffers& buffers, Token&& token) {
     return boost::asio::async_compose<Token, void(boost::beast::error_code, std::size_t)>(
-        WriteOp<ConstBuffers>{*this, buffers}, token, socket_);
+        WriteOp{*this, WritePieces(buffers)}, token, socket_);
   }
 
  private:
-  template <class ConstBuffers>
+  // The first pieces of whatever the layer above writes, as one type: a
+  // write may take less than all it is given, and one type of write here
+  // instead of one for each of the layer's buffer sequences keeps the
+  // server's compile a good deal shorter.
+  struct WritePieces {
+    using value_type = boost::asio::const_buffer;
+    using const_iterator = const boost::asio::const_buffer*;
+
+    template <class ConstBuffers>
+    explicit WritePieces(const ConstBuffers& buffers) {
+      for (auto it = boost::asio::buffer_sequence_begin(buffers);
+           it != boost::asio::buffer_sequence_end(buffers) && count < pieces.size(); ++it) {
+        const boost::asio::const_buffer piece = *it;
+        if (piece.size() != 0) pieces[count++] = piece;
+      }
+    }
+    const_iterator begin() const { return pieces.data(); }
+    const_iterator end() const { return pieces.data() + count; }
+
+    std::array<boost::asio::const_buffer, 8> pieces{};
+    std::size_t count = 0;
+  };
+
   struct WriteOp {
     NamedCloseStream& stream;
-    ConstBuffers buffers;
+    WritePieces buffers;
     std::array<char, BareCloseFrameBytes> start{};
     bool replacing = false;
     bool started = false;
