@@ -217,6 +217,7 @@ struct Student {
 
 struct Results {
   std::vector<double> echoes, starts;
+  std::vector<double> firstKeys;  // the menu's "1", typed while the rest of the class is still starting
   std::vector<std::string> failures;
   double lagMs = 0;  // the longest wakeup: from epoll_wait's return to its last event handled
 };
@@ -396,6 +397,7 @@ class Class {
           break;
         case Step::kKeyOne:
           results_.echoes.push_back(now - student.sent);
+          results_.firstKeys.push_back(now - student.sent);
           student.step = Step::kPrompt;
           Text(student, "kEnter");
           break;
@@ -531,6 +533,7 @@ int Main(int argc, char** argv) {
   for (auto& part : results) {
     all.echoes.insert(all.echoes.end(), part.echoes.begin(), part.echoes.end());
     all.starts.insert(all.starts.end(), part.starts.begin(), part.starts.end());
+    all.firstKeys.insert(all.firstKeys.end(), part.firstKeys.begin(), part.firstKeys.end());
     all.failures.insert(all.failures.end(), part.failures.begin(), part.failures.end());
     all.lagMs = std::max(all.lagMs, part.lagMs);
   }
@@ -556,6 +559,11 @@ int Main(int argc, char** argv) {
     std::printf("key to echo:     p50 %s, p99 %s, max %s over %zu keys\n", Ms(Percentile(all.echoes, 0.5)).c_str(),
                 Ms(Percentile(all.echoes, 0.99)).c_str(),
                 Ms(*std::max_element(all.echoes.begin(), all.echoes.end())).c_str(), all.echoes.size());
+  }
+  if (!all.firstKeys.empty()) {
+    std::printf("the menu's key:  p50 %s, p99 %s over %zu keys (the first key of each session)\n",
+                Ms(Percentile(all.firstKeys, 0.5)).c_str(), Ms(Percentile(all.firstKeys, 0.99)).c_str(),
+                all.firstKeys.size());
   }
   std::printf("client's own lag: %s at most (the longest wakeup of a client thread, from epoll_wait's return to "
               "its last event handled)\n",
