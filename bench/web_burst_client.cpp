@@ -4,7 +4,7 @@
 // protocol:
 //
 //   web_burst_client --server BIN --run-dir DIR --verbs FILE [--sessions 100]
-//       [--workers 1] [--server-cores 0-6] [--client-cores 8-14] [--settle-ms 1000]
+//       [--workers 1] [--server-cores 0-6] [--client-cores 8-14] [--settle-ms 1000] [--trace FILE]
 //
 // Prints its figures in web_burst.mjs's lines; exit status 1 when a session
 // went wrong.
@@ -58,6 +58,7 @@ double NowMs() {
 
 struct Options {
   std::string server, runDir, verbs, serverCores = "0-6", clientCores = "8-14";
+  std::string trace;  // a file for every key's send time (ms), echo time and place in its student's script
   int sessions = 100, workers = 1, settleMs = 1000;
 };
 
@@ -75,6 +76,7 @@ Options Arguments(int argc, char** argv) {
     else if (name == "--server-cores") options.serverCores = value;
     else if (name == "--client-cores") options.clientCores = value;
     else if (name == "--settle-ms") options.settleMs = std::stoi(value);
+    else if (name == "--trace") options.trace = value;
     else Fail("unknown argument " + name);
   }
   if (options.server.empty() || options.runDir.empty() || options.verbs.empty()) {
@@ -218,6 +220,7 @@ struct Student {
 struct Results {
   std::vector<double> echoes, starts;
   std::vector<double> firstKeys;  // the menu's "1", typed while the rest of the class is still starting
+  std::vector<std::string> trace;  // per key: when it was sent, its echo's time, its place in the script
   std::vector<std::string> failures;
   double lagMs = 0;  // the longest wakeup: from epoll_wait's return to its last event handled
 };
@@ -396,7 +399,7 @@ class Class {
           Key(student, '1');
           break;
         case Step::kKeyOne:
-          results_.echoes.push_back(now - student.sent);
+          Echoed(student, now, 0);
           results_.firstKeys.push_back(now - student.sent);
           student.step = Step::kPrompt;
           Text(student, "kEnter");
@@ -408,13 +411,21 @@ class Class {
           Key(student, student.verb[0]);
           break;
         case Step::kLetter:
-          results_.echoes.push_back(now - student.sent);
+          Echoed(student, now, student.letter + 1);
           if (++student.letter == static_cast<int>(student.verb.size())) return Finish(student, "");
           Key(student, student.verb[static_cast<std::size_t>(student.letter)]);
           break;
         default: return;
       }
     }
+  }
+
+  void Echoed(const Student& student, double now, int place) {
+    results_.echoes.push_back(now - student.sent);
+    char line[96];
+    std::snprintf(line, sizeof line, "%.3f\t%.3f\t%d\t%s\n", student.sent, now - student.sent, place,
+                  student.verb.c_str());
+    results_.trace.emplace_back(line);
   }
 
   void Key(Student& student, char character) {
@@ -534,8 +545,13 @@ int Main(int argc, char** argv) {
     all.echoes.insert(all.echoes.end(), part.echoes.begin(), part.echoes.end());
     all.starts.insert(all.starts.end(), part.starts.begin(), part.starts.end());
     all.firstKeys.insert(all.firstKeys.end(), part.firstKeys.begin(), part.firstKeys.end());
+    all.trace.insert(all.trace.end(), part.trace.begin(), part.trace.end());
     all.failures.insert(all.failures.end(), part.failures.begin(), part.failures.end());
     all.lagMs = std::max(all.lagMs, part.lagMs);
+  }
+  if (!options.trace.empty()) {
+    std::ofstream out(options.trace);
+    for (const auto& line : all.trace) out << line;
   }
   kill(server.pid, SIGTERM);
   int status = 0;
