@@ -5,6 +5,7 @@
 //
 //   web_burst_client --server BIN --run-dir DIR --verbs FILE [--sessions 100]
 //       [--workers 1] [--server-cores 0-6] [--client-cores 8-14] [--settle-ms 1000] [--trace FILE]
+//       [--pause-ms 0]
 //
 // Prints its figures in web_burst.mjs's lines; exit status 1 when a session
 // went wrong.
@@ -60,6 +61,7 @@ struct Options {
   std::string server, runDir, verbs, serverCores = "0-6", clientCores = "8-14";
   std::string trace;  // a file for every key's send time (ms), echo time and place in its student's script
   int sessions = 100, workers = 1, settleMs = 1000;
+  double pauseMs = 0;  // before each timed key: 0 types at once, as web_burst.mjs does
 };
 
 Options Arguments(int argc, char** argv) {
@@ -77,6 +79,7 @@ Options Arguments(int argc, char** argv) {
     else if (name == "--client-cores") options.clientCores = value;
     else if (name == "--settle-ms") options.settleMs = std::stoi(value);
     else if (name == "--trace") options.trace = value;
+    else if (name == "--pause-ms") options.pauseMs = std::stod(value);
     else Fail("unknown argument " + name);
   }
   if (options.server.empty() || options.runDir.empty() || options.verbs.empty()) {
@@ -214,6 +217,8 @@ struct Student {
   bool closed = false;
   double began = 0, waitBegan = 0, sent = 0;
   int letter = 0, promptColumn = 0, promptRow = 0;
+  double keyDue = -1;  // when its next timed key goes, with --pause-ms
+  char dueKey = 0;
   std::string failure;
 };
 
@@ -227,7 +232,7 @@ struct Results {
 
 class Class {
  public:
-  Class(int port, std::vector<std::string> verbs) : port_(port) {
+  Class(int port, std::vector<std::string> verbs, double pauseMs) : port_(port), pauseMs_(pauseMs) {
     for (auto& verb : verbs) {
       auto student = std::make_unique<Student>();
       student->verb = std::move(verb);
@@ -243,7 +248,7 @@ class Class {
     for (const auto& student : students_) left -= student->step == Student::Step::kDone;
     std::vector<epoll_event> events(students_.size() + 1);
     while (left > 0) {
-      const int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 100);
+      const int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), WaitMs());
       const double woke = NowMs();
       if (ready < 0 && errno != EINTR) Fail("epoll_wait failed");
       for (int i = 0; i < ready; ++i) {
@@ -254,6 +259,7 @@ class Class {
       }
       const double handled = NowMs();
       if (ready > 0) results_.lagMs = std::max(results_.lagMs, handled - woke);
+      SendDueKeys();
       for (auto& student : students_) {
         if (student->step != Student::Step::kDone && handled - student->waitBegan > kTimeoutMs) {
           Finish(*student, "timed out waiting for " + Waiting(*student));
@@ -428,7 +434,35 @@ class Class {
     results_.trace.emplace_back(line);
   }
 
+  // Up to 100 ms, or until the next paused key is due.
+  int WaitMs() const {
+    double wait = 100;
+    const double now = NowMs();
+    for (const auto& student : students_) {
+      if (student->keyDue >= 0) wait = std::min(wait, std::max(0.0, student->keyDue - now));
+    }
+    return static_cast<int>(std::ceil(wait));
+  }
+
+  void SendDueKeys() {
+    const double now = NowMs();
+    for (auto& student : students_) {
+      if (student->keyDue < 0 || student->keyDue > now || student->step == Student::Step::kDone) continue;
+      student->keyDue = -1;
+      SendKey(*student, student->dueKey);
+    }
+  }
+
   void Key(Student& student, char character) {
+    if (pauseMs_ > 0) {
+      student.keyDue = NowMs() + pauseMs_;
+      student.dueKey = character;
+      return;
+    }
+    SendKey(student, character);
+  }
+
+  void SendKey(Student& student, char character) {
     student.sent = NowMs();
     Text(student, std::string("t") + character);
   }
@@ -485,6 +519,7 @@ class Class {
   }
 
   int port_;
+  double pauseMs_;
   int epoll_ = -1;
   std::vector<std::unique_ptr<Student>> students_;
   Results results_;
@@ -527,7 +562,7 @@ int Main(int argc, char** argv) {
   for (int w = 0; w < workerCount; ++w) {
     std::vector<std::string> share;
     for (int i = w; i < count; i += workerCount) share.push_back(verbs[static_cast<std::size_t>(i)]);
-    classes.emplace_back(server.port, std::move(share));
+    classes.emplace_back(server.port, std::move(share), options.pauseMs);
   }
   std::vector<Results> results(static_cast<std::size_t>(workerCount));
   const double began = NowMs();
