@@ -94,11 +94,12 @@ TEST(BurstScreen, AppliesRunsAndTheCursor) {
   EXPECT_EQ(screen.At(54, 23), '1');
   EXPECT_EQ(screen.Row(25).substr(77), " yz");
 
-  // A run cut short by the payload's end or past the last cell is dropped, not read beyond.
+  // Cells past the last one are dropped, and a run cut short by the
+  // payload's end stops there, never reading beyond it.
   BurstScreen cut;
-  cut.Apply("S\x01\x01" + Run(1999, "pq").substr(0, 6));
+  cut.Apply("S\x01\x01" + Run(1999, "pq") + Run(0, "uv").substr(0, 6));
   EXPECT_EQ(cut.At(80, 25), 'p');
-  EXPECT_EQ(cut.Row(1), std::string(80, ' '));
+  EXPECT_EQ(cut.Row(1), "u" + std::string(79, ' '));
 }
 
 }  // namespace
