@@ -76,7 +76,7 @@ TEST(BurstFrameReader, HoldsAnUnfinishedFrameBack) {
   EXPECT_EQ(payload.size(), 300u);
 }
 
-std::string Run(unsigned start, const std::string& characters) {
+std::string CellRun(unsigned start, const std::string& characters) {
   std::string run = {static_cast<char>(start & 0xff), static_cast<char>(start >> 8),
                      static_cast<char>(characters.size() & 0xff), static_cast<char>(characters.size() >> 8)};
   for (char c : characters) run += std::string{c, '\x07'};
@@ -87,7 +87,7 @@ std::string Run(unsigned start, const std::string& characters) {
 // attribute bytes never reach the characters.
 TEST(BurstScreen, AppliesRunsAndTheCursor) {
   BurstScreen screen;
-  screen.Apply("S\x36\x17" + Run(0, "ab") + Run(22 * 80 + 53, "1") + Run(24 * 80 + 78, "yz"));
+  screen.Apply("S\x36\x17" + CellRun(0, "ab") + CellRun(22 * 80 + 53, "1") + CellRun(24 * 80 + 78, "yz"));
   EXPECT_EQ(screen.cursorColumn, 0x36);
   EXPECT_EQ(screen.cursorRow, 0x17);
   EXPECT_EQ(screen.Row(1).substr(0, 3), "ab ");
@@ -97,7 +97,7 @@ TEST(BurstScreen, AppliesRunsAndTheCursor) {
   // Cells past the last one are dropped, and a run cut short by the
   // payload's end stops there, never reading beyond it.
   BurstScreen cut;
-  cut.Apply("S\x01\x01" + Run(1999, "pq") + Run(0, "uv").substr(0, 6));
+  cut.Apply("S\x01\x01" + CellRun(1999, "pq") + CellRun(0, "uv").substr(0, 6));
   EXPECT_EQ(cut.At(80, 25), 'p');
   EXPECT_EQ(cut.Row(1), "u" + std::string(79, ' '));
 }
