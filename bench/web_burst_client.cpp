@@ -228,6 +228,7 @@ struct Results {
   std::vector<std::string> trace;  // per key: when it was sent, its echo's time, its place in the script
   std::vector<std::string> failures;
   double lagMs = 0;  // the longest wakeup: from epoll_wait's return to its last event handled
+  double connectLagMs = 0;  // the same, for the wakeups that completed connections (and sent their upgrades)
 };
 
 class Class {
@@ -250,6 +251,7 @@ class Class {
     while (left > 0) {
       const int ready = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), WaitMs());
       const double woke = NowMs();
+      connected_ = false;
       if (ready < 0 && errno != EINTR) Fail("epoll_wait failed");
       for (int i = 0; i < ready; ++i) {
         Student& student = *static_cast<Student*>(events[i].data.ptr);
@@ -258,7 +260,8 @@ class Class {
         left -= student.step == Student::Step::kDone;
       }
       const double handled = NowMs();
-      if (ready > 0) results_.lagMs = std::max(results_.lagMs, handled - woke);
+      double& lag = connected_ ? results_.connectLagMs : results_.lagMs;
+      if (ready > 0) lag = std::max(lag, handled - woke);
       SendDueKeys();
       for (auto& student : students_) {
         if (student->step != Student::Step::kDone && handled - student->waitBegan > kTimeoutMs) {
@@ -299,6 +302,7 @@ class Class {
         getsockopt(student.fd, SOL_SOCKET, SO_ERROR, &error, &size);
         if (error != 0) return Finish(student, std::string("connect: ") + std::strerror(error));
         student.step = Student::Step::kUpgrading;
+        connected_ = true;
         unsigned char key[16];
         RandomBytes(key, sizeof key);
         const std::string host = "127.0.0.1:" + std::to_string(port_);
@@ -521,6 +525,7 @@ class Class {
   int port_;
   double pauseMs_;
   int epoll_ = -1;
+  bool connected_ = false;  // this wakeup completed a connection
   std::vector<std::unique_ptr<Student>> students_;
   Results results_;
 };
@@ -583,6 +588,7 @@ int Main(int argc, char** argv) {
     all.trace.insert(all.trace.end(), part.trace.begin(), part.trace.end());
     all.failures.insert(all.failures.end(), part.failures.begin(), part.failures.end());
     all.lagMs = std::max(all.lagMs, part.lagMs);
+    all.connectLagMs = std::max(all.connectLagMs, part.connectLagMs);
   }
   if (!options.trace.empty()) {
     std::ofstream out(options.trace);
@@ -617,8 +623,8 @@ int Main(int argc, char** argv) {
                 all.firstKeys.size());
   }
   std::printf("client's own lag: %s at most (the longest wakeup of a client thread, from epoll_wait's return to "
-              "its last event handled)\n",
-              Ms(all.lagMs).c_str());
+              "its last event handled; %s for those that opened connections)\n",
+              Ms(all.lagMs).c_str(), Ms(all.connectLagMs).c_str());
   std::printf("wall time:       %.2f s; the server's own CPU %s; exit status %s\n", elapsed / 1000,
               Ms(serverCpu).c_str(), exitText.c_str());
   for (std::size_t i = 0; i < std::min<std::size_t>(all.failures.size(), 10); ++i) {
