@@ -33,7 +33,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -182,7 +181,8 @@ Server StartServer(const Options& options, const std::string& store) {
   }
   close(pipeFds[1]);
   Server server{pid, pipeFds[0], 0};
-  const std::regex serving(R"(serving the tutor at http://127\.0\.0\.1:(\d+)/)");
+  // Found by hand: <regex> was most of this program's compile.
+  const std::string serving = "serving the tutor at http://127.0.0.1:";
   std::string text;
   const double deadline = NowMs() + kTimeoutMs;
   while (server.port == 0) {
@@ -190,8 +190,11 @@ Server StartServer(const Options& options, const std::string& store) {
     const ssize_t got = read(server.stderrFd, buffer, sizeof buffer);
     if (got <= 0 || NowMs() > deadline) Fail("the server did not start");
     text.append(buffer, static_cast<std::size_t>(got));
-    std::smatch match;
-    if (std::regex_search(text, match, serving)) server.port = std::stoi(match[1]);
+    const std::size_t at = text.find(serving);
+    if (at == std::string::npos) continue;
+    const std::size_t digits = at + serving.size();
+    const std::size_t end = text.find_first_not_of("0123456789", digits);
+    if (end != std::string::npos && end > digits && text[end] == '/') server.port = std::stoi(text.substr(digits, end - digits));
   }
   return server;
 }
