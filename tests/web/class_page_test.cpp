@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <regex.h>
 #include <string>
 #include <vector>
 
@@ -243,13 +243,21 @@ TEST(ClassPageTest, TextFromTheStoreIsEscapedInTheTablesAndTheCharts) {
   EXPECT_NE(page.find("<td>st&amp;op, P3</td>"), std::string::npos) << page;
 }
 
-// The numbers of every match of pattern's first group.
+// The numbers of every match of pattern's first group (a POSIX extended
+// expression: the C library's matcher compiles in no time, <regex> did not).
 std::vector<std::string> All(const std::string& text, const std::string& pattern) {
   std::vector<std::string> found;
-  const std::regex re(pattern);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1]);
+  regex_t re;
+  if (regcomp(&re, pattern.c_str(), REG_EXTENDED) != 0) {
+    ADD_FAILURE() << "a bad pattern: " << pattern;
+    return found;
   }
+  regmatch_t match[2];
+  for (const char* at = text.c_str(); regexec(&re, at, 2, match, at == text.c_str() ? 0 : REG_NOTBOL) == 0;
+       at += match[0].rm_eo > 0 ? match[0].rm_eo : 1) {
+    found.emplace_back(at + match[1].rm_so, at + match[1].rm_eo);
+  }
+  regfree(&re);
   return found;
 }
 
@@ -278,8 +286,8 @@ TEST(ClassPageTest, TheChartsOfAFullClassDrawEachShareToScaleWithItsLabel) {
 
   const std::string bars = ItemSharesChart(SummariseItems(rows, {}));
   // Item 4: 8 right of 10 over 250 pixels; item 5: 1 of 3.
-  EXPECT_EQ(All(bars, "<rect x=\"420\" y=\"\\d+\" width=\"(\\d+)\""), (std::vector<std::string>{"200", "83"})) << bars;
-  EXPECT_EQ(All(bars, "fill=\"#ffffff\">(\\d+% of \\d+)</text>"), (std::vector<std::string>{"80% of 10", "33% of 3"}));
+  EXPECT_EQ(All(bars, "<rect x=\"420\" y=\"[0-9]+\" width=\"([0-9]+)\""), (std::vector<std::string>{"200", "83"})) << bars;
+  EXPECT_EQ(All(bars, "fill=\"#ffffff\">([0-9]+% of [0-9]+)</text>"), (std::vector<std::string>{"80% of 10", "33% of 3"}));
   EXPECT_NE(bars.find(">4 P-form quiz</text>"), std::string::npos) << bars;
   EXPECT_NE(bars.find(">5 Verb phrase quiz: present and past simple...</text>"), std::string::npos) << bars;
   // A long title from elsewhere is cut before a character, not inside one.
@@ -301,9 +309,9 @@ TEST(ClassPageTest, TheChartsOfAFullClassDrawEachShareToScaleWithItsLabel) {
   EXPECT_EQ(All(line, "<title>([^<]*)</title>"),
             (std::vector<std::string>{"2026-11-27: 100% of 1", "2026-12-21: 0% of 1", "2026-12-23: 100% of 4",
                                       "2026-12-24: 60% of 5"}));
-  EXPECT_EQ(All(line, "fill=\"#ffff55\" text-anchor=\"middle\">([\\d-]+)</text>"),
+  EXPECT_EQ(All(line, "fill=\"#ffff55\" text-anchor=\"middle\">([0-9-]+)</text>"),
             (std::vector<std::string>{"12-24", "12-17", "12-10", "12-03"}));
-  EXPECT_EQ(All(line, "text-anchor=\"end\">(\\d+%)</text>"),
+  EXPECT_EQ(All(line, "text-anchor=\"end\">([0-9]+%)</text>"),
             (std::vector<std::string>{"0%", "25%", "50%", "75%", "100%"}));
 }
 
