@@ -94,6 +94,7 @@ void MenuItemTracker::Look(const ScreenSnapshot& screen) {
 }
 
 void LiveBoard::Open(std::uint32_t id, std::string student, LiveClock::time_point now) {
+  const std::lock_guard lock(mutex_);
   // A session opened again under its id starts afresh, with versions no page has seen.
   LiveSession& session = sessions_[id] = LiveSession{};
   session.student = std::move(student);
@@ -104,6 +105,7 @@ void LiveBoard::Open(std::uint32_t id, std::string student, LiveClock::time_poin
 }
 
 void LiveBoard::Screen(std::uint32_t id, std::string_view message) {
+  const std::lock_guard lock(mutex_);
   const auto found = sessions_.find(id);
   if (found == sessions_.end() || message.empty() || message[0] != ScreenMessageType) return;
   LiveSession& session = found->second;
@@ -115,15 +117,20 @@ void LiveBoard::Screen(std::uint32_t id, std::string_view message) {
 }
 
 void LiveBoard::Key(std::uint32_t id, LiveClock::time_point now) {
+  const std::lock_guard lock(mutex_);
   const auto found = sessions_.find(id);
   if (found == sessions_.end()) return;
   found->second.lastKey = now;
   found->second.headerVersion = ++lastVersion_;
 }
 
-void LiveBoard::Close(std::uint32_t id) { sessions_.erase(id); }
+void LiveBoard::Close(std::uint32_t id) {
+  const std::lock_guard lock(mutex_);
+  sessions_.erase(id);
+}
 
 void LiveBoard::ForEachSession(const std::function<void(std::uint32_t id, const LiveSession&)>& visit) const {
+  const std::lock_guard lock(mutex_);
   for (const auto& [id, session] : sessions_) visit(id, session);
 }
 

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,20 +82,28 @@ class LiveSource {
 };
 
 // The sessions of this server, fed as their screens and keys pass through it.
-// Each call is a few copies into memory: the student never waits on it.
+// Each call is a few copies into memory: the student never waits on it. The
+// sessions feed it from their own threads, so every call takes its lock.
 class LiveBoard : public LiveSource {
  public:
   // The name every session opened from now on is labelled with.
-  void NameServer(std::string name) { serverName_ = std::move(name); }
+  void NameServer(std::string name) {
+    const std::lock_guard lock(mutex_);
+    serverName_ = std::move(name);
+  }
   void Open(std::uint32_t id, std::string student, LiveClock::time_point now);
   // A valid screen message from the session's process.
   void Screen(std::uint32_t id, std::string_view message);
   void Key(std::uint32_t id, LiveClock::time_point now);
   void Close(std::uint32_t id);
   void ForEachSession(const std::function<void(std::uint32_t id, const LiveSession&)>& visit) const override;
-  [[nodiscard]] std::size_t size() const { return sessions_.size(); }
+  [[nodiscard]] std::size_t size() const {
+    const std::lock_guard lock(mutex_);
+    return sessions_.size();
+  }
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::uint32_t, LiveSession> sessions_;
   std::uint64_t lastVersion_ = 0;
   std::string serverName_;

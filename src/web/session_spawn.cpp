@@ -299,10 +299,11 @@ int MillisecondsSince(const timespec& then) {
 // (its page, its session's socket and exit watch, one being started) and the
 // server's own. Grown later, once the server has threads, each growth waits
 // on the server's thread for the kernel's RCU grace period, tens of
-// milliseconds under load, and every tab's keys wait with it.
-void ReserveDescriptors(int seats, int any) {
+// milliseconds under load, and every tab's keys wait with it. Each of the
+// sessions' threads holds two of its own.
+void ReserveDescriptors(int seats, int threads, int any) {
   rlimit limit{};
-  long wanted = 64 + 4L * seats;
+  long wanted = 64 + 4L * seats + 2L * threads;
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     wanted = std::min<long>(wanted, static_cast<long>(limit.rlim_cur) - 1);
   }
@@ -431,7 +432,7 @@ bool StartSessionZygote(const WebServerSettings& settings, std::string& error) {
   close(pair[1]);
   close(reap[1]);
   // While this program is still one thread: the zygote has none of it.
-  ReserveDescriptors(settings.maxSessions, pair[0]);
+  ReserveDescriptors(settings.maxSessions, settings.sessionThreads, pair[0]);
   zygoteSocket = pair[0];
   zygotePid = pid;
   // Only pids the zygote will never hand to a tab come this way, so no

@@ -9,6 +9,7 @@
 #include <utility>  // first: Boost 1.74's awaitable.hpp uses std::exchange without it
 
 #include <array>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/generic/seq_packet_protocol.hpp>
 #include <boost/beast.hpp>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "progress/store_address.h"
@@ -152,6 +154,7 @@ class PendingSlot {
     if (pending_ != nullptr) pending_->Leave(ticket_);
     pending_ = nullptr;
   }
+  [[nodiscard]] bool Held() const { return pending_ != nullptr; }
 
  private:
   PendingConnections* pending_ = nullptr;
@@ -200,6 +203,12 @@ class TeacherLive : public std::enable_shared_from_this<TeacherLive> {
 
 // One browser tab and its tutor process. Its whole life is one Phase, and
 // each event below is handled in one place, by the phase it finds.
+//
+// A session is served on one of the sessions' threads (its io_), so that a
+// class typing at once is not served one key after another. What the server
+// keeps for all (seats, the starter, the pending connections, the register)
+// is the server's thread's: a session reaches it by posting there, and the
+// server reaches a session by posting to its thread.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   enum class Phase {
@@ -210,13 +219,21 @@ class Session : public std::enable_shared_from_this<Session> {
     Ended,       // logged, and its seat given back
   };
 
-  Session(Server& server, tcp::socket socket);
+  // socket is taken over from the server's thread to io's.
+  Session(Server& server, net::io_context& io, tcp::socket socket);
+  ~Session();
+  // On the server's thread.
   void Start(http::request<http::empty_body> request, PendingSlot slot);
+  void ShutDown();
+
+ private:
   // Ends the session with a word to its page: refused while Connecting,
   // ended while Running; nothing later.
   void Finish(websocket::close_code code, const std::string& reason);
+  // On the server's thread: a seat, a name, and a process.
+  void Admit();
+  void Refuse(websocket::close_code code, std::string reason);
 
- private:
   // Events.
   void OnAccepted(beast::error_code error);
   void OnPageMessage(beast::error_code error, std::size_t size);
@@ -226,9 +243,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void OnProcessExit(beast::error_code error);
   void OnProcessEnd();
   void OnEvicted();
-  void OnStarted(bool started, const SpawnedProcess& process, const std::string& problem);
+  void OnStarted(bool started, const SpawnedProcess& process, const std::string& problem, int id, int seats);
   // Transitions.
-  void Run(const SpawnedProcess& process);  // Connecting to Running
+  void Run(const SpawnedProcess& process, int id, int seats);  // Connecting to Running
   void PageGone(const std::string& why);    // Running or Closing to Reaping
   void End();                               // Reaping to Ended
 
@@ -245,12 +262,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void AddDetail(const std::string& detail) { detail_ += (detail_.empty() ? "" : "; ") + detail; }
 
   Server& server_;
+  net::io_context& io_;
   Phase phase_ = Phase::Connecting;
-  PendingSlot slot_;  // until Running
+  PendingSlot slot_;  // until the process runs; the server's thread's
   int id_ = 0;  // from Running on
   std::string peer_;
   std::string target_;   // the upgrade's, with the student's name
-  std::string student_;  // from Running on; empty for a tab without a name
+  std::string student_;  // from Admit on; empty for a tab without a name
   websocket::stream<NamedCloseStream> page_;
   // Open until the process hangs up; the exit watch until its exit is reaped.
   SeqPacket::socket process_;
@@ -336,7 +354,13 @@ class Server {
     return static_cast<int>(sessions_.size()) + starter_.Unanswered() >= settings_.maxSessions;
   }
   SessionStarter& Starter() { return starter_; }
-  bool Stopping() const { return stopping_; }
+  // From any thread.
+  bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  // The thread the next session is served on, in turn.
+  net::io_context& NextSessionThread() {
+    SessionThread& thread = *sessionThreads_[nextSessionThread_++ % sessionThreads_.size()];
+    return thread.io;
+  }
   int Register(const std::shared_ptr<Session>& session) {
     const int id = nextId_++;
     sessions_.emplace(id, session);
@@ -416,7 +440,7 @@ class Server {
   std::map<int, std::shared_ptr<Session>> sessions_;
   SessionStarter starter_{io_};
   int nextId_ = 1;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_ = false;
   TeacherSessions teachers_;
   SignInThrottle throttle_;
   LiveBoard live_;
@@ -431,6 +455,16 @@ class Server {
   std::unique_ptr<ClassReader> reader_;  // the readers' thread's only
   // After io_ and the reader: stopped and joined before they go.
   net::thread_pool readers_{1};
+  // After io_ too: a session they drop may still post to it.
+  struct SessionThread {
+    net::io_context io{1};
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+    std::thread thread;
+  };
+  std::vector<std::unique_ptr<SessionThread>> sessionThreads_;
+  std::size_t nextSessionThread_ = 0;
+  void StartSessionThreads();
+  void StopSessionThreads();
 };
 
 // --- HTTP -------------------------------------------------------------------
@@ -551,7 +585,8 @@ void HttpConnection::Serve() {
         Reply(http::status::forbidden, "Refused: the page's origin does not match this server.\n",
               "text/plain; charset=utf-8");
       } else {
-        std::make_shared<Session>(server_, std::move(socket_))->Start(std::move(request_), std::move(slot_));
+        std::make_shared<Session>(server_, server_.NextSessionThread(), std::move(socket_))
+            ->Start(std::move(request_), std::move(slot_));
       }
       return;
     case Route::Unknown:
@@ -790,24 +825,53 @@ void TeacherLive::Close(websocket::close_code code, const char* reason) {
 
 // --- Sessions ---------------------------------------------------------------
 
-Session::Session(Server& server, tcp::socket socket)
+// The same connection, served from now on by io's thread; closed when it cannot be.
+tcp::socket TakenOver(net::io_context& io, tcp::socket socket) {
+  tcp::socket taken(io);
+  beast::error_code error;
+  const tcp::endpoint local = socket.local_endpoint(error);
+  if (error) return taken;
+  const int handle = socket.release(error);
+  if (error) return taken;
+  taken.assign(local.protocol(), handle, error);
+  if (error) close(handle);
+  return taken;
+}
+
+Session::Session(Server& server, net::io_context& io, tcp::socket socket)
     : server_(server),
+      io_(io),
       peer_(PeerName(socket)),
-      page_(std::move(socket)),
-      process_(server.Io()),
-      exitWatch_(server.Io()),
-      idleTimer_(server.Io()),
-      lingerTimer_(server.Io()),
-      graceTimer_(server.Io()) {}
+      page_(TakenOver(io, std::move(socket))),
+      process_(io),
+      exitWatch_(io),
+      idleTimer_(io),
+      lingerTimer_(io),
+      graceTimer_(io) {}
+
+Session::~Session() {
+  // A seat still pending is given back on the server's thread, whichever drops the session.
+  if (slot_.Held()) net::post(server_.Io(), [slot = std::move(slot_)]() mutable { slot.Release(); });
+}
 
 void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_ = std::move(slot);
   target_ = std::string(request.target());
-  slot_.Rebind([weak = weak_from_this()] {
-    if (const auto self = weak.lock()) self->OnEvicted();
+  slot_.Rebind([weak = weak_from_this(), &io = io_] {
+    net::post(io, [weak] {
+      if (const auto self = weak.lock()) self->OnEvicted();
+    });
   });
-  SetPageOptions(page_, MaxFrameBytes);
-  page_.async_accept(request, [self = shared_from_this()](beast::error_code error) { self->OnAccepted(error); });
+  net::post(io_, [self = shared_from_this(), request = std::move(request)] {
+    SetPageOptions(self->page_, MaxFrameBytes);
+    self->page_.async_accept(request, [self](beast::error_code error) { self->OnAccepted(error); });
+  });
+}
+
+void Session::ShutDown() {
+  net::post(io_, [self = shared_from_this()] {
+    self->Finish(websocket::close_code::going_away, "The server is shutting down.");
+  });
 }
 
 void Session::OnAccepted(beast::error_code error) {
@@ -816,35 +880,53 @@ void Session::OnAccepted(beast::error_code error) {
     return;
   }
   page_.next_layer().FramesStartHere();
+  net::post(server_.Io(), [self = shared_from_this()] { self->Admit(); });
+}
+
+void Session::Refuse(websocket::close_code code, std::string reason) {
+  net::post(io_, [self = shared_from_this(), code, reason = std::move(reason)] { self->Finish(code, reason); });
+}
+
+void Session::Admit() {
   if (server_.Stopping()) {
-    Finish(websocket::close_code::going_away, "The server is shutting down.");
+    Refuse(websocket::close_code::going_away, "The server is shutting down.");
     return;
   }
   if (server_.SeatsTaken()) {
-    Finish(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
+    Refuse(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
   std::string typed;
   if (QueryName(target_, typed) || !server_.Settings().anonymous) {
+    // Read on the session's thread only once its process has started, after this.
     const std::string_view refusal = CheckStudentName(typed, student_);
     if (!refusal.empty()) {
-      Finish(NameRefused, std::string(refusal));
+      Refuse(NameRefused, std::string(refusal));
       return;
     }
   }
   server_.Starter().Start(server_.Settings(), [self = shared_from_this()](bool started, const SpawnedProcess& process,
                                                                          const std::string& problem) {
-    self->OnStarted(started, process, problem);
+    // Counted here, where seats are counted, the moment the starter stops counting it.
+    int id = 0;
+    if (started) {
+      self->slot_.Release();
+      id = self->server_.Register(self);
+    }
+    net::post(self->io_, [self, started, process, problem, id, seats = self->server_.SeatsInUse()] {
+      self->OnStarted(started, process, problem, id, seats);
+    });
   });
 }
 
-void Session::OnStarted(bool started, const SpawnedProcess& process, const std::string& problem) {
+void Session::OnStarted(bool started, const SpawnedProcess& process, const std::string& problem, int id,
+                        int seats) {
   if (!started) {
     Log(problem);
     Finish(websocket::close_code::internal_error, "The tutor could not be started.");
     return;
   }
-  Run(process);
+  Run(process, id, seats);
   // Told to stop while it started: it ends with the others.
   if (server_.Stopping()) Finish(websocket::close_code::going_away, "The server is shutting down.");
 }
@@ -856,14 +938,13 @@ void Session::OnEvicted() {
   beast::get_lowest_layer(page_).close(ignored);
 }
 
-void Session::Run(const SpawnedProcess& process) {
+void Session::Run(const SpawnedProcess& process, int id, int seats) {
   phase_ = Phase::Running;
-  slot_.Release();
+  id_ = id;
   pid_ = process.pid;
   process_.assign(SeqPacket(AF_UNIX, 0), process.socket);
   exitWatch_.assign(process.exitWatch);
   started_ = Clock::now();
-  id_ = server_.Register(shared_from_this());
   server_.Live().Open(static_cast<std::uint32_t>(id_), student_, started_);
   // The tutor's first packet, before any key: where it records, and for whom.
   beast::error_code error;
@@ -873,8 +954,7 @@ void Session::Run(const SpawnedProcess& process) {
   // The one line that names the student.
   Log("session " + std::to_string(id_) + " started for " + peer_ +
       (student_.empty() ? " without a name" : " as \"" + student_ + "\"") + " (process " + std::to_string(pid_) +
-      ", " + std::to_string(server_.SeatsInUse()) + " of " + std::to_string(server_.Settings().maxSessions) +
-      " seats taken)");
+      ", " + std::to_string(seats) + " of " + std::to_string(server_.Settings().maxSessions) + " seats taken)");
   WatchExit();
   ReadProcess();
   ReadPage();
@@ -921,7 +1001,7 @@ void Session::End() {
   if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   Log("session " + std::to_string(id_) + " ended after " + std::to_string(seconds) + " s: " + reason +
       (detail_.empty() ? "" : " (" + detail_ + ")"));
-  server_.Unregister(id_);
+  net::post(server_.Io(), [&server = server_, id = id_] { server.Unregister(id); });
 }
 
 // The tutor reads end of input and leaves through its usual way out; one
@@ -1170,8 +1250,14 @@ int Server::Run() {
   Log("the class's store: " + MaskAddressPassword(settings_.storePath));
   if (IsPostgresAddress(settings_.storePath) && !StartLiveChannel()) return 1;
   WaitForSignal();
+  StartSessionThreads();
   Accept();
-  io_.run();
+  {
+    // The sessions' own work is on their threads: this one runs until stopped.
+    const auto work = net::make_work_guard(io_);
+    io_.run();
+  }
+  StopSessionThreads();
   if (liveChannel_) {
     // Every session has ended: the other servers hear so before this one goes.
     liveChannel_->Publish(publisher_.Notices(live_, Clock::now()));
@@ -1180,6 +1266,26 @@ int Server::Run() {
   queue_.reset();  // writes what waits, for a while
   Log("stopped");
   return 0;
+}
+
+void Server::StartSessionThreads() {
+  const int count = std::max(1, std::min(settings_.sessionThreads, settings_.maxSessions));
+  for (int i = 0; i < count; ++i) {
+    auto& thread = *sessionThreads_.emplace_back(std::make_unique<SessionThread>());
+    thread.thread = std::thread([&io = thread.io] { io.run(); });
+  }
+}
+
+// Every session has ended: what is left on their threads is dropped, and
+// sessions go before the threads whose sockets they hold.
+void Server::StopSessionThreads() {
+  for (auto& thread : sessionThreads_) {
+    thread->work.reset();
+    thread->io.stop();
+    thread->thread.join();
+  }
+  sessions_.clear();
+  sessionThreads_.clear();
 }
 
 bool Server::StartLiveChannel() {
@@ -1300,7 +1406,7 @@ void Server::Stop(int signal) {
     return;
   }
   const auto sessions = sessions_;
-  for (const auto& [id, session] : sessions) session->Finish(websocket::close_code::going_away, "The server is shutting down.");
+  for (const auto& [id, session] : sessions) session->ShutDown();
 }
 
 }  // namespace

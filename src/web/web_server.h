@@ -15,6 +15,9 @@ struct WebServerSettings {
   int port = 0;
   std::string listsFolder;  // absolute
   int maxSessions = 0;
+  // Threads that serve the sessions' pages and processes; the server's own
+  // thread serves everything else.
+  int sessionThreads = 1;
   std::chrono::milliseconds idleTime{0};
   std::string executable;  // this program, started in session mode per tab
   std::vector<std::string> allowedHosts;  // names a Host may give besides this machine's own

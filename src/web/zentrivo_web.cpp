@@ -1,10 +1,12 @@
 // zentrivo-web: the tutor for a classroom of browsers. Started with the
 // session argument by its own server, it is instead one tab's tutor.
 
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,16 @@ std::string ThisExecutable() {
   const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
   if (size <= 0) return {};
   return std::string(path, static_cast<std::size_t>(size));
+}
+
+// Twice as many threads for the sessions as the server has cores: while the
+// tutors' processes hold the cores, a thread that waits for one holds up
+// fewer tabs. Measured with bench/run_all's burst.
+int SessionThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(2 * count, 1, 16);
 }
 
 }  // namespace
@@ -85,6 +97,7 @@ int main(int argc, char* argv[]) {
   settings.port = options.port;
   settings.listsFolder = folder;
   settings.maxSessions = options.maxSessions;
+  settings.sessionThreads = SessionThreads();
   settings.idleTime = options.idleTime;
   settings.allowedHosts = options.allowedHosts;
   settings.anonymous = options.anonymous;

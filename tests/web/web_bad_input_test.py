@@ -707,6 +707,34 @@ def run_zygote_gone_while_asked(binary, lists):
         server.stop()
 
 
+def run_tabs_typing_at_once(binary, lists):
+    """Tabs served on the sessions' threads type at once: each echo is its own, and SIGTERM ends them all."""
+    server = Server(binary, lists, "--max-sessions", "16")
+    tabs = []
+    try:
+        tabs = [open_at_menu(server.port) for _ in range(12)]
+        texts = [chr(ord("a") + index) + chr(ord("m") + index) for index in range(len(tabs))]
+        for place in range(2):
+            for tab, text in zip(tabs, texts):
+                tab.send_text("t" + text[place])
+        prompt = 54
+        for tab, text in zip(tabs, texts):
+            tab.wait_for(lambda t, text=text: t.row(23)[prompt - 1 : prompt + 1] == text, f"the echo of {text!r}")
+        threads = len(os.listdir(f"/proc/{server.process.pid}/task"))
+        server.process.send_signal(signal.SIGTERM)
+        for tab in tabs:
+            code, reason = tab.wait_for_close()
+            check((code, reason) == (1001, "The server is shutting down."), f"SIGTERM told a tab {code} {reason!r}")
+        status = server.stop()
+        check(status == 0, f"the server ended with {status} on SIGTERM with {len(tabs)} sessions running")
+        print(f"ok: {len(tabs)} tabs typing at once each see their own echo, and SIGTERM ends them all "
+              f"(the server ran {threads} threads)")
+    finally:
+        for tab in tabs:
+            tab.close()
+        server.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
@@ -716,6 +744,7 @@ def main():
     try:
         run_main_server(arguments.server, arguments.run_dir)
         run_small_server(arguments.server, arguments.run_dir)
+        run_tabs_typing_at_once(arguments.server, arguments.run_dir)
         run_one_seat_server(arguments.server, arguments.run_dir)
         run_descriptor_limit(arguments.server, arguments.run_dir, arguments.sanitized)
         run_server_started_unclean(arguments.server, arguments.run_dir)
