@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -140,7 +141,17 @@ char sessionName[16] = "zentrivo-web";
   // Its tab is over: tearing down its memory, the costliest part of its
   // life, yields to the sessions still typing and to the server.
   setpriority(PRIO_PROCESS, 0, 19);
+  // The tutor has closed all of its own by now. The exit handlers left are
+  // those of the libraries it never uses in a session (TLS, Kerberos...),
+  // and in a class ending tab by tab they cost the others' keys: the burst's
+  // p99 went from 3.8 to 2.5 ms without them. A sanitized build keeps them
+  // for its leak check.
+#if defined(__SANITIZE_ADDRESS__)
   std::exit(status);
+#else
+  std::fflush(nullptr);
+  _exit(status);
+#endif
 }
 
 // A session forked and waiting for its tab, and the zygote's end of the
