@@ -36,8 +36,8 @@ struct SpawnedProcess {
 // the other end of the socket as SessionSocket, no other descriptor, every
 // signal at its default and none blocked, and a process group of its own.
 // False with the reason when it could not be started.
-// Waits for the zygote's answer: not for a server whose one thread serves
-// every tab's keys, and never while any ask below is unanswered.
+// Waits for the zygote's answer: not for the server's own thread, which
+// starts every tab, and never while any ask below is unanswered.
 [[nodiscard]] bool SpawnSessionProcess(const WebServerSettings& settings, SpawnedProcess& process,
                                        std::string& error);
 
