@@ -154,7 +154,6 @@ class PendingSlot {
     if (pending_ != nullptr) pending_->Leave(ticket_);
     pending_ = nullptr;
   }
-  [[nodiscard]] bool Held() const { return pending_ != nullptr; }
 
  private:
   PendingConnections* pending_ = nullptr;
@@ -221,7 +220,6 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // socket is taken over from the server's thread to io's.
   Session(Server& server, net::io_context& io, tcp::socket socket);
-  ~Session();
   // On the server's thread.
   void Start(http::request<http::empty_body> request, PendingSlot slot);
   void ShutDown();
@@ -264,7 +262,9 @@ class Session : public std::enable_shared_from_this<Session> {
   Server& server_;
   net::io_context& io_;
   Phase phase_ = Phase::Connecting;
-  PendingSlot slot_;  // until the process runs; the server's thread's
+  // Until the session runs or is refused; given back on the server's thread
+  // only, so that a session may end on either.
+  PendingSlot slot_;
   int id_ = 0;  // from Running on
   std::string peer_;
   std::string target_;   // the upgrade's, with the student's name
@@ -428,6 +428,16 @@ class Server {
   WebServerSettings settings_;
   AllowedHosts allowed_;
   PendingConnections pending_;
+  // Before everything that may hold a session: a session's sockets are its
+  // thread's, which must outlive it; and after the pending connections,
+  // which a session dropped at the end still leaves.
+  struct SessionThread {
+    net::io_context io{1};
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+    std::thread thread;
+  };
+  std::vector<std::unique_ptr<SessionThread>> sessionThreads_;
+  std::size_t nextSessionThread_ = 0;
   std::string page_;
   std::string liveScript_;
   net::io_context io_;
@@ -455,14 +465,6 @@ class Server {
   std::unique_ptr<ClassReader> reader_;  // the readers' thread's only
   // After io_ and the reader: stopped and joined before they go.
   net::thread_pool readers_{1};
-  // After io_ too: a session they drop may still post to it.
-  struct SessionThread {
-    net::io_context io{1};
-    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
-    std::thread thread;
-  };
-  std::vector<std::unique_ptr<SessionThread>> sessionThreads_;
-  std::size_t nextSessionThread_ = 0;
   void StartSessionThreads();
   void StopSessionThreads();
 };
@@ -849,11 +851,6 @@ Session::Session(Server& server, net::io_context& io, tcp::socket socket)
       lingerTimer_(io),
       graceTimer_(io) {}
 
-Session::~Session() {
-  // A seat still pending is given back on the server's thread, whichever drops the session.
-  if (slot_.Held()) net::post(server_.Io(), [slot = std::move(slot_)]() mutable { slot.Release(); });
-}
-
 void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   slot_ = std::move(slot);
   target_ = std::string(request.target());
@@ -877,6 +874,7 @@ void Session::ShutDown() {
 void Session::OnAccepted(beast::error_code error) {
   if (error) {
     phase_ = Phase::Ended;  // not a WebSocket after all; nothing was started
+    net::post(server_.Io(), [self = shared_from_this()] { self->slot_.Release(); });
     return;
   }
   page_.next_layer().FramesStartHere();
@@ -884,6 +882,7 @@ void Session::OnAccepted(beast::error_code error) {
 }
 
 void Session::Refuse(websocket::close_code code, std::string reason) {
+  slot_.Release();
   net::post(io_, [self = shared_from_this(), code, reason = std::move(reason)] { self->Finish(code, reason); });
 }
 
@@ -908,11 +907,8 @@ void Session::Admit() {
   server_.Starter().Start(server_.Settings(), [self = shared_from_this()](bool started, const SpawnedProcess& process,
                                                                          const std::string& problem) {
     // Counted here, where seats are counted, the moment the starter stops counting it.
-    int id = 0;
-    if (started) {
-      self->slot_.Release();
-      id = self->server_.Register(self);
-    }
+    self->slot_.Release();
+    const int id = started ? self->server_.Register(self) : 0;
     net::post(self->io_, [self, started, process, problem, id, seats = self->server_.SeatsInUse()] {
       self->OnStarted(started, process, problem, id, seats);
     });
@@ -1276,16 +1272,14 @@ void Server::StartSessionThreads() {
   }
 }
 
-// Every session has ended: what is left on their threads is dropped, and
-// sessions go before the threads whose sockets they hold.
+// Every session has ended. What is left for their threads is dropped with
+// the server, on this thread alone.
 void Server::StopSessionThreads() {
   for (auto& thread : sessionThreads_) {
     thread->work.reset();
     thread->io.stop();
     thread->thread.join();
   }
-  sessions_.clear();
-  sessionThreads_.clear();
 }
 
 bool Server::StartLiveChannel() {

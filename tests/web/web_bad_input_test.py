@@ -679,6 +679,32 @@ def run_slow_hand_over(binary, lists):
         server.stop()
 
 
+def run_sigterm_while_tabs_start(binary, lists):
+    """SIGTERM while tabs wait for their sessions: the server still exits 0,
+    with the starts it had asked for never answered."""
+    server = Server(binary, lists, "--max-sessions", "3")
+    ready = set()
+    try:
+        ready = waiting_sessions(server, 3)
+        for pid in ready:
+            os.kill(pid, signal.SIGSTOP)
+        tabs = [Tab(server.port) for _ in range(2)]
+        check(all(tab.upgraded for tab in tabs), f"the tabs were not upgraded: {[tab.status for tab in tabs]}")
+        time.sleep(0.3)  # long enough for their starts to be asked for, well short of the zygote giving up
+        status = server.stop()
+        check(status == 0, f"the server ended with {status} on SIGTERM while {len(tabs)} tabs were starting")
+        print(f"ok: SIGTERM while {len(tabs)} tabs wait for their sessions ends the server with 0")
+        for tab in tabs:
+            tab.close()
+    finally:
+        for pid in ready:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+        server.stop()
+
+
 def run_zygote_gone_while_asked(binary, lists):
     """A tab whose session the zygote had not yet handed over when it died
     gets a session started afresh."""
@@ -751,6 +777,7 @@ def main():
         run_pool_of_a_seat_each(arguments.server, arguments.run_dir)
         run_pool_sessions_dying(arguments.server, arguments.run_dir)
         run_slow_hand_over(arguments.server, arguments.run_dir)
+        run_sigterm_while_tabs_start(arguments.server, arguments.run_dir)
         run_zygote_gone_while_asked(arguments.server, arguments.run_dir)
     except (AssertionError, TimeoutError, Closed, OSError):
         traceback.print_exc()
