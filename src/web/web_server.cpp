@@ -262,8 +262,8 @@ class Session : public std::enable_shared_from_this<Session> {
   Server& server_;
   net::io_context& io_;
   Phase phase_ = Phase::Connecting;
-  // Until the session runs or is refused; given back on the server's thread
-  // only, so that a session may end on either.
+  // Until the session runs, or has ended without; given back on the server's
+  // thread only, so that a session may end on either.
   PendingSlot slot_;
   int id_ = 0;  // from Running on
   std::string peer_;
@@ -882,7 +882,6 @@ void Session::OnAccepted(beast::error_code error) {
 }
 
 void Session::Refuse(websocket::close_code code, std::string reason) {
-  slot_.Release();
   net::post(io_, [self = shared_from_this(), code, reason = std::move(reason)] { self->Finish(code, reason); });
 }
 
@@ -907,8 +906,11 @@ void Session::Admit() {
   server_.Starter().Start(server_.Settings(), [self = shared_from_this()](bool started, const SpawnedProcess& process,
                                                                          const std::string& problem) {
     // Counted here, where seats are counted, the moment the starter stops counting it.
-    self->slot_.Release();
-    const int id = started ? self->server_.Register(self) : 0;
+    int id = 0;
+    if (started) {
+      self->slot_.Release();
+      id = self->server_.Register(self);
+    }
     net::post(self->io_, [self, started, process, problem, id, seats = self->server_.SeatsInUse()] {
       self->OnStarted(started, process, problem, id, seats);
     });
@@ -990,7 +992,10 @@ void Session::PageGone(const std::string& why) {
 
 void Session::End() {
   phase_ = Phase::Ended;
-  if (id_ == 0) return;  // refused before it ran: never counted, never logged
+  if (id_ == 0) {  // refused before it ran: never counted, never logged; its slot held until now
+    net::post(server_.Io(), [self = shared_from_this()] { self->slot_.Release(); });
+    return;
+  }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count();
   std::string reason = endReason_;
   if (!reason.empty() && reason.back() == '.') reason.pop_back();
