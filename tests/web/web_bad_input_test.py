@@ -10,6 +10,7 @@ Exit status 0 when every check passes, 1 otherwise.
 """
 
 import argparse
+import contextlib
 import os
 import re
 import resource
@@ -540,6 +541,22 @@ def waiting_sessions(server, count, timeout=20.0):
         time.sleep(0.02)
 
 
+@contextlib.contextmanager
+def ready_sessions_stopped(server, count):
+    """The zygote's count ready sessions, stopped for the block: a tab's start waits on them."""
+    ready = waiting_sessions(server, count)
+    for pid in ready:
+        os.kill(pid, signal.SIGSTOP)
+    try:
+        yield ready
+    finally:
+        for pid in ready:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+
+
 def run_pool_of_a_seat_each(binary, lists):
     """The zygote keeps a session ready for every seat, each as clean as a
     session serving a tab; a class arriving at once takes them, one that died
@@ -683,25 +700,17 @@ def run_sigterm_while_tabs_start(binary, lists):
     """SIGTERM while tabs wait for their sessions: the server still exits 0,
     with the starts it had asked for never answered."""
     server = Server(binary, lists, "--max-sessions", "3")
-    ready = set()
     try:
-        ready = waiting_sessions(server, 3)
-        for pid in ready:
-            os.kill(pid, signal.SIGSTOP)
-        tabs = [Tab(server.port) for _ in range(2)]
-        check(all(tab.upgraded for tab in tabs), f"the tabs were not upgraded: {[tab.status for tab in tabs]}")
-        time.sleep(0.3)  # long enough for their starts to be asked for, well short of the zygote giving up
-        status = server.stop()
-        check(status == 0, f"the server ended with {status} on SIGTERM while {len(tabs)} tabs were starting")
-        print(f"ok: SIGTERM while {len(tabs)} tabs wait for their sessions ends the server with 0")
-        for tab in tabs:
-            tab.close()
+        with ready_sessions_stopped(server, 3):
+            tabs = [Tab(server.port) for _ in range(2)]
+            check(all(tab.upgraded for tab in tabs), f"the tabs were not upgraded: {[tab.status for tab in tabs]}")
+            time.sleep(0.3)  # long enough for their starts to be asked for, well short of the zygote giving up
+            status = server.stop()
+            check(status == 0, f"the server ended with {status} on SIGTERM while {len(tabs)} tabs were starting")
+            print(f"ok: SIGTERM while {len(tabs)} tabs wait for their sessions ends the server with 0")
+            for tab in tabs:
+                tab.close()
     finally:
-        for pid in ready:
-            try:
-                os.kill(pid, signal.SIGCONT)
-            except ProcessLookupError:
-                pass
         server.stop()
 
 
@@ -709,27 +718,21 @@ def run_zygote_gone_while_asked(binary, lists):
     """A tab whose session the zygote had not yet handed over when it died
     gets a session started afresh."""
     server = Server(binary, lists, "--max-sessions", "2")
-    ready = set()
     try:
-        ready = waiting_sessions(server, 2)
-        for pid in ready:
-            os.kill(pid, signal.SIGSTOP)
-        (zygote,) = [child for child in children_of(server.process.pid) if command_of(child) == "zentrivo-zygote"]
-        tab = Tab(server.port)
-        check(tab.upgraded, f"the upgrade was refused: {tab.status}")
-        time.sleep(0.3)  # for the ask to reach the zygote, stuck on a stopped session
-        os.kill(zygote, signal.SIGKILL)
-        tab.wait_for_text("Press Return")
-        tab.type_line("")
-        tab.wait_for_text(MENU_TITLE)
-        still_serving(tab, "gh")
-        check(server.session_pid(1) not in ready, "the tab went to a stopped session")
-        print("ok: a tab still waiting for the zygote when it dies gets a session started afresh")
-        tab.close()
+        with ready_sessions_stopped(server, 2) as ready:
+            (zygote,) = [child for child in children_of(server.process.pid) if command_of(child) == "zentrivo-zygote"]
+            tab = Tab(server.port)
+            check(tab.upgraded, f"the upgrade was refused: {tab.status}")
+            time.sleep(0.3)  # for the ask to reach the zygote, stuck on a stopped session
+            os.kill(zygote, signal.SIGKILL)
+            tab.wait_for_text("Press Return")
+            tab.type_line("")
+            tab.wait_for_text(MENU_TITLE)
+            still_serving(tab, "gh")
+            check(server.session_pid(1) not in ready, "the tab went to a stopped session")
+            print("ok: a tab still waiting for the zygote when it dies gets a session started afresh")
+            tab.close()
     finally:
-        for pid in ready:
-            if process_state(pid) is not None:
-                os.kill(pid, signal.SIGCONT)
         server.stop()
 
 
