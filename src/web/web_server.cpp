@@ -230,7 +230,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void Finish(websocket::close_code code, const std::string& reason);
   // On the server's thread: a seat, a name, and a process.
   void Admit();
-  void Refuse(websocket::close_code code, std::string reason);
+  // From the server's thread: Finish, on the session's.
+  void FinishOnItsThread(websocket::close_code code, std::string reason);
+  // From the session's thread: its pending slot, given back on the server's.
+  void GiveSlotBack();
 
   // Events.
   void OnAccepted(beast::error_code error);
@@ -865,33 +868,33 @@ void Session::Start(http::request<http::empty_body> request, PendingSlot slot) {
   });
 }
 
-void Session::ShutDown() {
-  net::post(io_, [self = shared_from_this()] {
-    self->Finish(websocket::close_code::going_away, "The server is shutting down.");
-  });
-}
+void Session::ShutDown() { FinishOnItsThread(websocket::close_code::going_away, "The server is shutting down."); }
 
 void Session::OnAccepted(beast::error_code error) {
   if (error) {
     phase_ = Phase::Ended;  // not a WebSocket after all; nothing was started
-    net::post(server_.Io(), [self = shared_from_this()] { self->slot_.Release(); });
+    GiveSlotBack();
     return;
   }
   page_.next_layer().FramesStartHere();
   net::post(server_.Io(), [self = shared_from_this()] { self->Admit(); });
 }
 
-void Session::Refuse(websocket::close_code code, std::string reason) {
+void Session::FinishOnItsThread(websocket::close_code code, std::string reason) {
   net::post(io_, [self = shared_from_this(), code, reason = std::move(reason)] { self->Finish(code, reason); });
+}
+
+void Session::GiveSlotBack() {
+  net::post(server_.Io(), [self = shared_from_this()] { self->slot_.Release(); });
 }
 
 void Session::Admit() {
   if (server_.Stopping()) {
-    Refuse(websocket::close_code::going_away, "The server is shutting down.");
+    FinishOnItsThread(websocket::close_code::going_away, "The server is shutting down.");
     return;
   }
   if (server_.SeatsTaken()) {
-    Refuse(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
+    FinishOnItsThread(websocket::close_code::try_again_later, "All seats are taken. Please try again in a few minutes.");
     return;
   }
   std::string typed;
@@ -899,7 +902,7 @@ void Session::Admit() {
     // Read on the session's thread only once its process has started, after this.
     const std::string_view refusal = CheckStudentName(typed, student_);
     if (!refusal.empty()) {
-      Refuse(NameRefused, std::string(refusal));
+      FinishOnItsThread(NameRefused, std::string(refusal));
       return;
     }
   }
@@ -993,7 +996,7 @@ void Session::PageGone(const std::string& why) {
 void Session::End() {
   phase_ = Phase::Ended;
   if (id_ == 0) {  // refused before it ran: never counted, never logged; its slot held until now
-    net::post(server_.Io(), [self = shared_from_this()] { self->slot_.Release(); });
+    GiveSlotBack();
     return;
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count();
