@@ -40,7 +40,8 @@ class StoreQueue {
  public:
   // Null with the reason when the store cannot be opened now.
   using Opener = std::function<std::unique_ptr<ProgressStore>(std::string& error)>;
-  // Lines for the server's log; called from the writer thread.
+  // Lines for the server's log; called from the writer thread, and from
+  // Push's caller when a record is dropped, so it must be safe from both.
   using Logger = std::function<void(const std::string& line)>;
 
   StoreQueue(Opener open, StoreQueueSettings settings, Logger log);

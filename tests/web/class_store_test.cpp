@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 
 #include "web/class_store.h"
@@ -11,13 +12,17 @@ TEST(ClassStore, TheTeachersPageSaysWhatWaitsAndWhatWasDropped) {
   StoreQueueSettings settings;
   settings.bound = 1;
   settings.firstPause = std::chrono::milliseconds(1);
+  std::mutex loggedLock;  // the writer thread logs, and so does Push when it drops
   std::string logged;
   {
     // A database that never answers: the first record waits, the next two are dropped.
     StoreQueue queue([](std::string& error) -> std::unique_ptr<ProgressStore> {
       error = "connection refused";
       return nullptr;
-    }, settings, [&logged](const std::string& line) { logged += line + "\n"; });
+    }, settings, [&](const std::string& line) {
+      const std::lock_guard lock(loggedLock);
+      logged += line + "\n";
+    });
     queue.SetStopGrace(std::chrono::milliseconds(10));
     for (int i = 0; i < 3; ++i) (void)queue.Push({"Ana", ProgressTime{}, Asking{}});
     std::string page = "<html><body><h1>The class</h1>\n</body></html>\n";
